@@ -1,0 +1,23 @@
+/*
+ * exit_codes.h -- the process exit codes of setup.exe.
+ *
+ * 0 means the run did what was asked.  Every other outcome has a code of its
+ * own, so a script that starts an unattended install or an uninstall can
+ * tell what happened.  The codes stay below 256: Wine and the command
+ * interpreter pass only the low byte on.  The table is also in the README.
+ */
+#ifndef EXIT_CODES_H
+#define EXIT_CODES_H
+
+#define EXIT_DONE            0   /* installed, or uninstalled; also a log file that cannot be read (silent end) */
+#define EXIT_INVALID_PACKAGE 2   /* the invalid-package message was shown */
+#define EXIT_ALREADY_RUNNING 3   /* another installer's wizard was open and was brought forward */
+#define EXIT_HANDED_OVER     4   /* a newer package on drive A was started instead */
+#define EXIT_DECLINED        5   /* the user said No or cancelled before anything changed */
+#define EXIT_REFUSED         6   /* a precondition refused the installation */
+#define EXIT_ROLLED_BACK     7   /* the installation failed or was cancelled and was undone */
+#define EXIT_FILES_MISSING   8   /* uninstall: files the log names are missing, and the user stopped */
+#define EXIT_FILES_IN_USE    9   /* uninstall: files are in use (or a product window stayed open); nothing more removed */
+#define EXIT_BAD_COMMAND     10  /* the command line could not be used (a log path too long for its buffer) */
+
+#endif
