@@ -53,6 +53,12 @@ fuzz: deps
 	    corpus seeds > fuzz.log 2>&1; then tail -1 fuzz.log; \
 	    else tail -40 fuzz.log; echo "fuzz: explode failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
 
+bench: native
+	@$(NATIVE)/codec_bench
+
+callgrind: native
+	@bash scripts/callgrind_explode.sh $(NATIVE)/codec_bench
+
 demo: build
 	@bash scripts/demo.sh
 
