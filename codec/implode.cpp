@@ -266,6 +266,21 @@ static int Savings(const ImplodeState *s, unsigned pos, unsigned length, unsigne
     return literals - (int)CopyBits(s, length, distance);
 }
 
+/* Whether a literal and then the copy found one byte on beat the copy found
+ * here.  A longer copy wins when it saves more bits.  A copy of the same
+ * length wins in ASCII mode when it and the literal before it cost less than
+ * this copy and the literal after it (literal costs differ by byte there);
+ * in binary mode that rule measured worse, so it needs a longer copy. */
+static bool LaterCopyWins(const ImplodeState *s, unsigned length, unsigned distance, unsigned next, unsigned nextDistance)
+{
+    if (next > length)
+        return Savings(s, s->cur + 1, next, nextDistance) > Savings(s, s->cur, length, distance);
+    if (next < length || s->mode == CMP_BINARY || s->cur + length >= s->fill)
+        return false;
+    return CopyBits(s, next, nextDistance) + LiteralBits(s, s->window[s->cur]) <
+           CopyBits(s, length, distance) + LiteralBits(s, s->window[s->cur + length]);
+}
+
 /* Move the window down by one dictionary, and the chain entries with it;
  * entries that fall off the front become 0, which the chain walk treats as
  * the oldest possible position and checks like any other. */
@@ -324,7 +339,7 @@ static void CompressAll(ImplodeState *s)
             HashUpTo(s, s->cur + 1);
             unsigned nextDistance = 0;
             unsigned next = FindMatch(s, s->cur + 1, &nextDistance);
-            if (next > length && Savings(s, s->cur + 1, next, nextDistance) > Savings(s, s->cur, length, distance)) {
+            if (LaterCopyWins(s, length, distance, next, nextDistance)) {
                 PutLiteral(s, s->window[s->cur]);
                 s->cur++;
                 pending = next;

@@ -11,10 +11,9 @@ for mode in binary ascii; do
         "$bench" --callgrind $mode > "$dir/out.$mode" 2> "$dir/err.$mode" || {
         cat "$dir/out.$mode" "$dir/err.$mode" >&2; exit 1; }
     bytes=$(sed -n 's/^OUTPUT_BYTES=//p' "$dir/out.$mode")
-    # The dump taken right after the explode loop holds its instructions.
-    file=$(ls "$dir"/cg.$mode* | grep -v "^$dir/cg.$mode\$" | head -1)
-    [ -n "$file" ] || file="$dir/cg.$mode"
-    instr=$(sed -n 's/^summary: *//p' "$file" | awk '{print $1}')
+    # Instrumentation is on only around the explode loop, so everything
+    # callgrind collected belongs to explode and its two small callbacks.
+    instr=$(sed -n 's/^==[0-9]*== Collected : *//p' "$dir/err.$mode" | tr -d ',')
     awk -v m=$mode -v i="$instr" -v b="$bytes" \
         'BEGIN { printf "explode %-6s mode: %d instructions / %d output bytes = %.2f per byte\n", m, i, b, i / b }'
 done
