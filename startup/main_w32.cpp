@@ -12,11 +12,10 @@
 #include "package/file_seam_w32.h"
 #include "startup/command_line.h"
 #include "startup/exit_codes.h"
+#include "startup/known_folders.h"
 #include "uninstall/uninstall_mode_w32.h"
 
 HINSTANCE ModuleInstance;         /* the instance passed to WinMain */
-int AutoMode;                     /* "/A": the wizard runs unattended */
-char PackagePath[PATH_TEXT_SIZE]; /* the running executable's full path */
 
 static const char InvalidPackageText[] =
     "The setup file is invalid, corrupted or a virus has modified it. "
