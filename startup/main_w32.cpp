@@ -10,10 +10,12 @@
 
 #include "package/container.h"
 #include "package/file_seam_w32.h"
+#include "startup/command_line.h"
 #include "startup/exit_codes.h"
+#include "startup/known_folders.h"
+#include "uninstall/uninstall_mode_w32.h"
 
 HINSTANCE ModuleInstance;         /* the instance passed to WinMain */
-char PackagePath[PATH_TEXT_SIZE]; /* the running executable's full path */
 
 static const char InvalidPackageText[] =
     "The setup file is invalid, corrupted or a virus has modified it. "
@@ -33,12 +35,15 @@ static int PackageHasSegments(void)
     return second >= 0;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 {
     ModuleInstance = instance;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     AssembleSegmentMarker();
     GetModuleFileNameA(instance, PackagePath, sizeof PackagePath);
+    const char *logPath;
+    if (ScanCommandLine(cmdLine, &AutoMode, &logPath) == RunUninstall)
+        return RunUninstallMode(logPath);
     if (!PackageHasSegments()) {
         MessageBoxA(NULL, InvalidPackageText, "Setup", MB_ICONERROR);
         return EXIT_INVALID_PACKAGE;
