@@ -1,12 +1,13 @@
 /*
- * main.cpp -- supack, the packaging tool: a table of commands, each one a
- * procedure that takes the command's own arguments (its name first).
+ * main.cpp -- supack, the packaging tool: dispatch to one command.
+ *
+ * Each command is a procedure RunXxxCommand(argc, argv) with argv[0] its
+ * name; add a row to kCommands for a new one.
  */
-#include <stdio.h>
-#include <string.h>
+#include <cstdio>
+#include <cstring>
 
-#include <string>
-
+#include "supack/stream_commands.h"
 #include "supack/tool.h"
 
 struct Command {
@@ -15,36 +16,40 @@ struct Command {
     const char *summary;
 };
 
-static const Command Commands[] = {
-    { "build", BuildCommand, "pack a setup script and its files into a setup package" },
-    { "verify", VerifyCommand, "check that a package loads and every file expands" },
-    { "lint", LintCommand, "report faults in a setup script" },
-    { "list", ListCommand, "show a package's options and items" },
-    { "extract", ExtractCommand, "unpack a package into a folder that build takes back" },
+static const Command kCommands[] = {
+    {"implode", RunImplodeCommand, "compress a file into an imploded stream"},
+    {"explode", RunExplodeCommand, "expand an imploded stream into a file"},
+    {"build", BuildCommand, "pack a setup script and its files into a setup package"},
+    {"verify", VerifyCommand, "check that a package loads and every file expands"},
+    {"lint", LintCommand, "report faults in a setup script"},
+    {"list", ListCommand, "show a package's options and items"},
+    {"extract", ExtractCommand, "unpack a package into a folder that build takes back"},
 };
 
-static void Usage(FILE *to)
+static void PrintUsage(FILE *to)
 {
-    fprintf(to, "usage: supack COMMAND [ARGUMENTS]   (supack COMMAND --help for each)\n\n");
-    for (const Command &c : Commands)
-        fprintf(to, "  %-8s %s\n", c.name, c.summary);
-    fprintf(to, "\nExit codes: 0 done, 1 refused / faults found, 2 wrong command line, 3 file I/O failed.\n");
+    std::fprintf(to, "usage: supack COMMAND [ARGS...]\n\ncommands:\n");
+    for (const Command &c : kCommands)
+        std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
+    std::fprintf(to, "\n'supack COMMAND --help' tells more about each.\n");
+    std::fprintf(to, "Exit codes: 0 done, 1 refused / faults found / the work failed, 2 wrong command line,\n"
+                     "3 a file could not be read or written (build, lint, extract).\n");
 }
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        Usage(stderr);
-        return EXIT_USAGE;
+        PrintUsage(stderr);
+        return 2;
     }
-    if (IsHelp(argv[1])) {
-        Usage(stdout);
-        return EXIT_DONE;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+        PrintUsage(stdout);
+        return 0;
     }
-    for (const Command &c : Commands)
-        if (strcmp(argv[1], c.name) == 0)
+    for (const Command &c : kCommands)
+        if (std::strcmp(argv[1], c.name) == 0)
             return c.run(argc - 1, argv + 1);
-    Complain(std::string("unknown command \"") + argv[1] + "\"");
-    Usage(stderr);
-    return EXIT_USAGE;
+    std::fprintf(stderr, "supack: unknown command '%s'\n\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "storm_peer.h"
+#include "tests/support/peers.h"   // PeerExplode: StormLib's explode
 #include "supack/segments.h"
 #include "supack/tool.h"
 
@@ -122,9 +122,8 @@ TEST(BuildCommand, WritesTheLayoutByteForByte) {
         ASSERT_GT(stream.size(), 4u);
         EXPECT_LE(stream[0], 1);   // binary or ASCII
         EXPECT_EQ(6, stream[1]);   // 4,096-byte dictionary
-        unsigned result = 99;
-        std::vector<uint8_t> expanded = PeerExplode(stream, &result);
-        EXPECT_EQ(0u, result);
+        std::vector<uint8_t> expanded;
+        EXPECT_EQ(0, PeerExplode(stream.data(), stream.size(), &expanded));
         EXPECT_EQ(s == 0 ? f.script : f.files[s - 1], expanded);
     }
 }
@@ -174,7 +173,7 @@ TEST(CompressSegment, RealEncoderStreamsExpandWithThePeer) {
         text[i] = (uint8_t)('a' + i % 26);
     unsigned variant;
     ASSERT_EQ(1, CompressSegment(text, &out, &variant));
-    unsigned result;
-    EXPECT_EQ(text, PeerExplode(out, &result));
-    EXPECT_EQ(0u, result);
+    std::vector<uint8_t> expanded;
+    EXPECT_EQ(0, PeerExplode(out.data(), out.size(), &expanded));
+    EXPECT_EQ(text, expanded);
 }
