@@ -19,3 +19,9 @@ foreach(platform nt 98)
 endforeach()
 add_wine_test(wine_testbed_helpers testbed_helpers.sh)
 add_wine_test(wine_testbed_wrapper testbed_wrapper.sh)
+
+# Uninstall mode and the uninstall engine (fixture logs made with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_uninstall_remove_${platform} uninstall_remove.sh ${platform})
+  add_wine_test(wine_uninstall_checks_${platform} uninstall_checks.sh ${platform})
+endforeach()
