@@ -20,3 +20,15 @@ foreach(platform nt 98)
 endforeach()
 add_wine_test(wine_testbed_helpers testbed_helpers.sh)
 add_wine_test(wine_testbed_wrapper testbed_wrapper.sh)
+
+# Uninstall mode and the uninstall engine (fixture logs made with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_uninstall_remove_${platform} uninstall_remove.sh ${platform})
+  add_wine_test(wine_uninstall_checks_${platform} uninstall_checks.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
+  add_wine_test(wine_uninstall_full_${platform} uninstall_full.sh ${platform})
+  set_tests_properties(wine_uninstall_full_${platform} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
+add_wine_test(wine_uninstall_product_nt uninstall_product.sh nt)
