@@ -1,0 +1,333 @@
+/*
+ * implode.cpp -- compress through the library's callbacks: the contract's
+ * implode.
+ *
+ * Everything implode keeps lives in the caller's work area of
+ * CMP_BUFFER_SIZE bytes: the callbacks, an input window with the dictionary
+ * in front of the bytes still to code, hash chains over byte pairs and the
+ * output block.  Nothing is allocated and nothing static is written.
+ *
+ * The matcher is a lazy hash-chain matcher.  Chains link every earlier
+ * position with the same hash of its first two bytes, newest first, at most
+ * one dictionary back.  At each position the longest match on the chain is
+ * taken unless the next position has a longer one; a short match is taken
+ * only when its code is shorter than the literals it replaces, and a copy of
+ * length 2 only within its 256-byte reach.  The packaging tool's stronger
+ * parse is implode_optimal.cpp; both write the same format.
+ *
+ * Input is read in requests of 4,096 bytes until a read returns 0; output goes
+ * to the write callback in blocks of 2,048 bytes and a last, shorter block.
+ * Results: CMP_NO_ERROR (0); CMP_INVALID_DICTSIZE (1) when *dsize is not
+ * 1,024, 2,048 or 4,096; CMP_INVALID_MODE (2) when *type is not CMP_BINARY or
+ * CMP_ASCII.  Nothing is read or written on an error.
+ */
+#include <string.h>
+
+#include "codec/codes.h"
+#include "codec/pkware.h"
+
+#define IMP_READ_SIZE    4096                 /* bytes asked of each read */
+#define IMP_BLOCK_SIZE   2048                 /* bytes per write */
+#define IMP_HISTORY      PK_MAX_DICT
+#define IMP_SLIDE_AT     (2 * IMP_HISTORY)    /* move the window down once coding gets here */
+#define IMP_LOOKAHEAD    (PK_MAX_LENGTH + 2)  /* bytes wanted ahead of the coding position */
+#define IMP_WINDOW_SIZE  (IMP_SLIDE_AT + IMP_LOOKAHEAD + IMP_READ_SIZE)
+#define IMP_HASH_BITS    12
+#define IMP_HASH_SIZE    (1u << IMP_HASH_BITS)
+#define IMP_CHAIN_DEPTH  48                   /* candidates tried per position */
+#define IMP_GOOD_LENGTH  32                   /* a match this long is taken without looking ahead */
+
+struct ImplodeState {
+    PkReadFn read;
+    PkWriteFn write;
+    void *param;
+    uint64_t bits;          /* output bits not yet in out[], first bit in bit 0 */
+    unsigned count;
+    unsigned outLen;        /* bytes in out[] */
+    unsigned mode;
+    unsigned dictBits;
+    unsigned dictBytes;
+    unsigned cur;           /* next window byte to code */
+    unsigned fill;          /* window bytes that hold input */
+    unsigned hashed;        /* window bytes entered into the chains */
+    int inEnded;
+    uint16_t head[IMP_HASH_SIZE];  /* newest window position per pair hash */
+    uint16_t prev[IMP_HISTORY];    /* by position modulo the dictionary: the next older one */
+    uint8_t window[IMP_WINDOW_SIZE + 8];
+    uint8_t out[IMP_BLOCK_SIZE + 16];
+};
+static_assert(sizeof(ImplodeState) + 7 <= CMP_BUFFER_SIZE, "implode state must fit its work area");
+
+static constexpr EncodeTables kEncode = BuildEncodeTables();
+
+static inline unsigned PairHash(const uint8_t *p)
+{
+    return ((unsigned)(p[0] << 8 | p[1]) * 2654435761u) >> (32 - IMP_HASH_BITS);
+}
+
+static void StoreLittle32(uint8_t *p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+
+/* Append n (at most 32) bits; a full output block goes to the writer. */
+static inline void PutBits(ImplodeState *s, uint32_t value, unsigned n)
+{
+    s->bits |= (uint64_t)value << s->count;
+    s->count += n;
+    if (s->count >= 32) {
+        StoreLittle32(s->out + s->outLen, (uint32_t)s->bits);
+        s->outLen += 4;
+        s->bits >>= 32;
+        s->count -= 32;
+        if (s->outLen >= IMP_BLOCK_SIZE) {
+            unsigned size = IMP_BLOCK_SIZE;
+            s->write((char *)s->out, &size, s->param);
+            s->outLen -= IMP_BLOCK_SIZE;
+            memmove(s->out, s->out + IMP_BLOCK_SIZE, s->outLen);
+        }
+    }
+}
+
+static inline unsigned LiteralBits(const ImplodeState *s, unsigned byte)
+{
+    return s->mode == CMP_BINARY ? 9 : 1u + kEncode.literalBits[byte];
+}
+
+static inline unsigned LowBits(const ImplodeState *s, unsigned length)
+{
+    return length == 2 ? 2 : s->dictBits;
+}
+
+static unsigned CopyBits(const ImplodeState *s, unsigned length, unsigned distance)
+{
+    unsigned low = LowBits(s, length);
+    return 1u + kEncode.lengthBits[length] + kEncode.distanceBits[(distance - 1) >> low] + low;
+}
+
+static void PutLiteral(ImplodeState *s, unsigned byte)
+{
+    if (s->mode == CMP_BINARY)
+        PutBits(s, byte << 1, 9);
+    else
+        PutBits(s, (uint32_t)kEncode.literalValue[byte] << 1, 1u + kEncode.literalBits[byte]);
+}
+
+static void PutCopy(ImplodeState *s, unsigned length, unsigned distance)
+{
+    unsigned low = LowBits(s, length);
+    unsigned d = (distance - 1) >> low;
+    PutBits(s, 1u | kEncode.lengthValue[length] << 1, 1u + kEncode.lengthBits[length]);
+    PutBits(s, kEncode.distanceValue[d] | ((distance - 1) & ((1u << low) - 1)) << kEncode.distanceBits[d],
+            kEncode.distanceBits[d] + low);
+}
+
+/* Number of equal bytes at a and b, at most limit.  The window has 8 bytes
+ * of zeros behind its input, so the wide compares stay inside it. */
+static inline unsigned MatchLength(const uint8_t *a, const uint8_t *b, unsigned limit)
+{
+    unsigned n = 0;
+    while (n < limit) {
+        uint64_t x, y;
+        memcpy(&x, a + n, 8);
+        memcpy(&y, b + n, 8);
+        uint64_t diff = x ^ y;
+        if (diff) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            n += (unsigned)__builtin_ctzll(diff) >> 3;
+#else
+            while (a[n] == b[n]) n++;
+#endif
+            return n < limit ? n : limit;
+        }
+        n += 8;
+    }
+    return limit;
+}
+
+/* Enter window positions up to (not including) end into the chains. */
+static inline void HashUpTo(ImplodeState *s, unsigned end)
+{
+    if (end + 1 > s->fill)
+        end = s->fill ? s->fill - 1 : 0;   /* the last byte has no pair yet */
+    for (unsigned p = s->hashed; p < end; p++) {
+        unsigned h = PairHash(s->window + p);
+        s->prev[p & (IMP_HISTORY - 1)] = s->head[h];
+        s->head[h] = (uint16_t)p;
+    }
+    if (end > s->hashed)
+        s->hashed = end;
+}
+
+/*
+ * Longest match for the bytes at pos, before pos is entered into the
+ * chains.  Returns its length (0 for none) and sets *distance to the nearest
+ * distance that gives it.  Chains are walked newest first and stop at the
+ * first entry that is not older than the one before it (a slot reused since)
+ * or lies more than a dictionary back.
+ */
+static unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
+{
+    unsigned limit = s->fill - pos;
+    if (limit > PK_MAX_LENGTH)
+        limit = PK_MAX_LENGTH;
+    if (limit < 2)
+        return 0;
+    const uint8_t *here = s->window + pos;
+    unsigned oldest = pos > s->dictBytes ? pos - s->dictBytes : 0;
+    unsigned best = 1;
+    unsigned bestDistance = 0;
+    unsigned newer = pos;
+    unsigned candidate = s->head[PairHash(here)];
+    for (unsigned depth = IMP_CHAIN_DEPTH; depth && candidate < newer && candidate >= oldest; depth--) {
+        const uint8_t *there = s->window + candidate;
+        if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
+            unsigned length = MatchLength(there, here, limit);
+            if (length > best && (length > 2 || pos - candidate <= PK_SHORT_REACH)) {
+                best = length;
+                bestDistance = pos - candidate;
+                if (length >= limit)
+                    break;
+            }
+        }
+        newer = candidate;
+        candidate = s->prev[candidate & (IMP_HISTORY - 1)];
+    }
+    if (best < 2)
+        return 0;
+    *distance = bestDistance;
+    return best;
+}
+
+/* Whether a copy is worth its code: short copies can cost more than the
+ * literals they stand for (ASCII mode, far distances). */
+static bool CopyPays(const ImplodeState *s, unsigned pos, unsigned length, unsigned distance)
+{
+    if (length > 6)
+        return true;
+    unsigned literals = 0;
+    for (unsigned i = 0; i < length; i++)
+        literals += LiteralBits(s, s->window[pos + i]);
+    return CopyBits(s, length, distance) < literals;
+}
+
+/* Move the window down by one dictionary, and the chain entries with it;
+ * entries that fall off the front become 0, which the chain walk treats as
+ * the oldest possible position and checks like any other. */
+static void Slide(ImplodeState *s)
+{
+    memmove(s->window, s->window + IMP_HISTORY, s->fill - IMP_HISTORY + 8);
+    s->cur -= IMP_HISTORY;
+    s->fill -= IMP_HISTORY;
+    s->hashed -= IMP_HISTORY;
+    for (unsigned i = 0; i < IMP_HASH_SIZE; i++)
+        s->head[i] = s->head[i] >= IMP_HISTORY ? (uint16_t)(s->head[i] - IMP_HISTORY) : 0;
+    for (unsigned i = 0; i < IMP_HISTORY; i++)
+        s->prev[i] = s->prev[i] >= IMP_HISTORY ? (uint16_t)(s->prev[i] - IMP_HISTORY) : 0;
+}
+
+/* Keep IMP_LOOKAHEAD bytes ahead of cur while the input lasts. */
+static void FillWindow(ImplodeState *s)
+{
+    while (!s->inEnded && s->fill - s->cur < IMP_LOOKAHEAD) {
+        while (s->cur >= IMP_SLIDE_AT)
+            Slide(s);
+        unsigned size = IMP_READ_SIZE;
+        unsigned n = s->read((char *)s->window + s->fill, &size, s->param);
+        if (n > IMP_READ_SIZE)
+            n = IMP_READ_SIZE;   /* a callback that claims more than it was asked for */
+        if (n == 0)
+            s->inEnded = 1;
+        s->fill += n;
+        memset(s->window + s->fill, 0, 8);
+    }
+}
+
+static void CompressAll(ImplodeState *s)
+{
+    unsigned pending = 0;          /* a match found for cur by the look-ahead */
+    unsigned pendingDistance = 0;
+    for (;;) {
+        FillWindow(s);
+        if (s->cur >= s->fill)
+            break;
+        unsigned distance = 0;
+        unsigned length;
+        if (pending) {
+            length = pending;
+            distance = pendingDistance;
+            pending = 0;
+        } else {
+            HashUpTo(s, s->cur);
+            length = FindMatch(s, s->cur, &distance);
+        }
+        if (length && !CopyPays(s, s->cur, length, distance))
+            length = 0;
+        if (length && length < IMP_GOOD_LENGTH && s->cur + 1 < s->fill) {
+            HashUpTo(s, s->cur + 1);
+            unsigned nextDistance = 0;
+            unsigned next = FindMatch(s, s->cur + 1, &nextDistance);
+            if (next > length && CopyPays(s, s->cur + 1, next, nextDistance)) {
+                PutLiteral(s, s->window[s->cur]);
+                s->cur++;
+                pending = next;
+                pendingDistance = nextDistance;
+                continue;
+            }
+        }
+        if (length) {
+            PutCopy(s, length, distance);
+            s->cur += length;
+        } else {
+            PutLiteral(s, s->window[s->cur]);
+            s->cur++;
+        }
+    }
+}
+
+unsigned int implode(PkReadFn read, PkWriteFn write, char *work, void *param,
+                     unsigned int *type, unsigned int *dsize)
+{
+    unsigned dictBits;
+    switch (*dsize) {
+    case 1024: dictBits = 4; break;
+    case 2048: dictBits = 5; break;
+    case 4096: dictBits = 6; break;
+    default: return CMP_INVALID_DICTSIZE;
+    }
+    if (*type != CMP_BINARY && *type != CMP_ASCII)
+        return CMP_INVALID_MODE;
+
+    ImplodeState *s = (ImplodeState *)(work + ((8 - ((uintptr_t)work & 7)) & 7));
+    memset(s, 0, sizeof *s);
+    s->read = read;
+    s->write = write;
+    s->param = param;
+    s->mode = *type;
+    s->dictBits = dictBits;
+    s->dictBytes = *dsize;
+    s->out[0] = (uint8_t)s->mode;
+    s->out[1] = (uint8_t)dictBits;
+    s->outLen = 2;
+
+    CompressAll(s);
+
+    /* The end code, then the last byte's unused bits stay zero. */
+    PutBits(s, 1u | kEncode.lengthValue[PK_END_LENGTH] << 1, 1u + kEncode.lengthBits[PK_END_LENGTH]);
+    while (s->count > 0) {
+        s->out[s->outLen++] = (uint8_t)s->bits;
+        s->bits >>= 8;
+        s->count = s->count > 8 ? s->count - 8 : 0;
+    }
+    unsigned sent = 0;
+    while (sent < s->outLen) {
+        unsigned block = s->outLen - sent < IMP_BLOCK_SIZE ? s->outLen - sent : IMP_BLOCK_SIZE;
+        unsigned size = block;
+        s->write((char *)s->out + sent, &size, s->param);
+        sent += block;
+    }
+    return CMP_NO_ERROR;
+}
