@@ -24,6 +24,12 @@ extern int AutoMode;                              /* "/A": the wizard runs unatt
 /* Resolve the Windows, System, Programs and Program Files folders (start-up). */
 void ResolveKnownFolders(void);
 
+/* The two halves of ResolveKnownFolders, for start-up, which reads the
+ * PackagePath between them: the Windows and System folders, then the
+ * Programs and Program Files folders from the registry. */
+void ResolveWindowsFolders(void);
+void ResolveProgramFolders(void);
+
 /* 1 when GetVersionExA reports the NT platform; everything else is 95/98. */
 int IsWindowsNT(void);
 

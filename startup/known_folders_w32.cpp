@@ -49,7 +49,7 @@ static int ReadFolderValue(HKEY root, const char *key, const char *name, char *f
     return 1;
 }
 
-void ResolveKnownFolders(void)
+void ResolveWindowsFolders(void)
 {
     UINT n = GetWindowsDirectoryA(WindowsFolder, FOLDER_TEXT_SIZE);
     if (n == 0 || n >= FOLDER_TEXT_SIZE)
@@ -62,7 +62,10 @@ void ResolveKnownFolders(void)
     if (n == 0 || n >= FOLDER_TEXT_SIZE)
         SystemFolder[0] = 0;
     AppendText(SystemFolder, FOLDER_TEXT_SIZE, "\\");
+}
 
+void ResolveProgramFolders(void)
+{
     const char *shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     if (IsWindowsNT())
         ReadFolderValue(HKEY_LOCAL_MACHINE, shellFolders, "Common Programs", ProgramsFolder);
@@ -73,4 +76,10 @@ void ResolveKnownFolders(void)
     if (ReadFolderValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion",
                         "ProgramFilesDir", ProgramFilesFolder))
         AppendText(ProgramFilesFolder, FOLDER_TEXT_SIZE, "\\");
+}
+
+void ResolveKnownFolders(void)
+{
+    ResolveWindowsFolders();
+    ResolveProgramFolders();
 }
