@@ -12,6 +12,7 @@
 #   make clean   remove build/
 
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 NATIVE := build/native
 WIN32 := build/win32
 SANITIZE := build/sanitize
