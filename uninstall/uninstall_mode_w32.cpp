@@ -24,7 +24,6 @@
 #include "package/streams.h"
 #include "package/text.h"
 #include "startup/exit_codes.h"
-#include "startup/known_folders.h"
 #include "uninstall/log.h"
 #include "uninstall/uninstall_engine_w32.h"
 
@@ -72,8 +71,6 @@ int RunUninstallMode(const char *logPath)
         LogPath[0] = 0;
         return EXIT_BAD_COMMAND;
     }
-    if (SystemFolder[0] == 0)
-        ResolveKnownFolders();   /* the engine needs the System folder */
     if (!ExpandLogFile())
         return EXIT_DONE;
     long start = FindLogStart(SetupScript);
