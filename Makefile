@@ -5,13 +5,20 @@
 #   make test    the unit tests and the end-to-end tests under Wine
 #   make example pack the example product into build/example/AcmeSetup.exe
 #   make demo    the main job: build, pack the example product, run it under Wine
+#   make sanitize  the codec tests built with AddressSanitizer and UBSan (build/sanitize)
+#   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz)
+#   make bench   the codec benchmark against the StormLib peer (not a test)
+#   make callgrind  instructions per output byte of explode under valgrind
 #   make clean   remove build/
 
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 WIN32 := build/win32
+SANITIZE := build/sanitize
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build deps native win32 test example demo clean
+.PHONY: all build deps native win32 test example demo clean sanitize fuzz bench callgrind
 
 all: build
 
@@ -29,8 +36,29 @@ win32: deps
 
 build: native win32
 
-test: build
+test: build sanitize fuzz
 	@bash tests/wine/with-testbed.sh ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+
+sanitize: deps
+	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS) --target codec_tests
+	@$(SANITIZE)/codec_tests --gtest_brief=1
+
+fuzz: deps
+	@cmake -S tests/fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS)
+	@mkdir -p $(FUZZ)/seeds $(FUZZ)/corpus
+	@$(FUZZ)/make_seeds $(FUZZ)/seeds
+	@cd $(FUZZ) && if ./explode_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    corpus seeds > fuzz.log 2>&1; then tail -1 fuzz.log; \
+	    else tail -40 fuzz.log; echo "fuzz: explode failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
+
+bench: native
+	@$(NATIVE)/codec_bench
+
+callgrind: native
+	@bash scripts/callgrind_explode.sh $(NATIVE)/codec_bench
 
 # The example product: its script, its files and the helper DLL of the Win32
 # build, packed with the native supack behind build/win32/setup.exe.

@@ -36,15 +36,15 @@
 
 /* Table 1: length codes 0..15, the first copy length of each and the number
  * of extra bits. */
-static const char *const kLengthCodeText[16] = {
+static constexpr const char *kLengthCodeText[16] = {
     "101", "11", "100", "011", "0101", "0100", "0011", "00101",
     "00100", "00011", "00010", "000011", "000010", "000001", "0000001", "0000000",
 };
-static const uint16_t kLengthBase[16] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264 };
-static const uint8_t kLengthExtra[16] = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 };
+static constexpr uint16_t kLengthBase[16] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264 };
+static constexpr uint8_t kLengthExtra[16] = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 };
 
 /* Table 2: distance codes for the high part d = 0..63 of a distance. */
-static const char *const kDistanceCodeText[64] = {
+static constexpr const char *kDistanceCodeText[64] = {
     "11", "1011", "1010", "10011", "10010", "10001", "10000", "011111",
     "011110", "011101", "011100", "011011", "011010", "011001", "011000", "010111",
     "010110", "010101", "010100", "010011", "010010", "010001", "0100001", "0100000",
@@ -56,7 +56,7 @@ static const char *const kDistanceCodeText[64] = {
 };
 
 /* Table 3: literal codes of ASCII mode, for the bytes 0x00..0xFF. */
-static const char *const kLiteralCodeText[256] = {
+static constexpr const char *kLiteralCodeText[256] = {
     "00001001001",    "000001111111",    "000001111110",    "000001111101",
     "000001111100",    "000001111011",    "000001111010",    "000001111001",
     "000001111000",    "00011101",    "0100011",    "000001110111",

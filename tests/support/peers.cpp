@@ -36,7 +36,8 @@ unsigned int ReadIo(char *buf, unsigned int *size, void *param)
     size_t n = io->len - io->pos;
     if (n > *size)
         n = *size;
-    std::memcpy(buf, io->in + io->pos, n);
+    if (n)
+        std::memcpy(buf, io->in + io->pos, n);
     io->pos += n;
     return (unsigned int)n;
 }
@@ -53,7 +54,8 @@ size_t DynamiteRead(void *buf, size_t size, void *cookie)
     size_t n = io->len - io->pos;
     if (n > size)
         n = size;
-    std::memcpy(buf, io->in + io->pos, n);
+    if (n)
+        std::memcpy(buf, io->in + io->pos, n);
     io->pos += n;
     return n;
 }

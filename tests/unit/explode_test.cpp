@@ -5,6 +5,7 @@
 
 #include "codec/pkware.h"
 #include "tests/support/codec_io.h"
+#include "tests/support/reference_explode.h"
 
 // The format note's check: "AIAIAIAIAIAIA", binary mode, 1,024 dictionary.
 static const Bytes kAiStream = {0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f};
@@ -242,5 +243,22 @@ TEST(Explode, EveryBitFlipOfAShortStreamEndsWithACode)
             unsigned result = RunExplode(bad).result;
             EXPECT_TRUE(result == 0 || result == CMP_ABORT) << "byte " << i << " bit " << bit;
         }
+    }
+}
+
+TEST(Explode, AgreesWithThePlainDecoderOnRandomStreams)
+{
+    // Random bits behind every header byte pair, short and long: the result
+    // code and the bytes delivered must match the bit-at-a-time reference.
+    for (uint32_t seed = 0; seed < 3000; seed++) {
+        Bytes stream = RandomBytes(3 + seed % 300, seed);
+        stream[0] = (uint8_t)(seed % 3);        // 2 is a bad mode
+        stream[1] = (uint8_t)(3 + seed % 5);    // 3 and 7 are bad dictionaries
+        if (seed % 7 == 0)
+            stream[2] |= 0x01;                  // start with a copy
+        ReferenceResult want = ReferenceExplode(stream.data(), stream.size());
+        CodecRun run = RunExplode(stream);
+        ASSERT_EQ(want.result, run.result) << "seed " << seed;
+        ASSERT_EQ(want.out, run.out) << "seed " << seed;
     }
 }

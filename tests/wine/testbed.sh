@@ -91,7 +91,7 @@ tb_alive() {
     [ "${stat%% *}" != Z ]
 }
 
-# Describe each PID given: "PID STATE command line".
+# Describe each PID given: "PID command line".
 tb_describe_pids() {
     local pid cmd
     for pid in "$@"; do
@@ -200,7 +200,7 @@ tb_build_template() {
 # second run (another make test in this worktree) neither rebuilds a template
 # in use nor removes it; it is held exclusively only while building.
 tb_bed_templates() {
-    local p stale= rc=0 pid
+    local p stale='' rc=0
     local -A pids=()
     mkdir -p "$TESTBED_TEMPLATES" || return 1
     exec {TB_LOCK_FD}>"$TESTBED_TEMPLATES/.lock"
@@ -209,7 +209,7 @@ tb_bed_templates() {
     if [ -n "$stale" ]; then
         flock -u "$TB_LOCK_FD"
         flock -x "$TB_LOCK_FD"
-        stale=
+        stale=''
         for p in nt 98; do tb_template_fresh $p || stale="$stale $p"; done
         for p in $stale; do
             tb_msg "building the $p template (${TB_WINVER[$p]}) in $TESTBED_TEMPLATES/$p"
@@ -291,7 +291,8 @@ tb_bed_exit() {
 # Run a command inside the bed and return its status (or 1 if anything was
 # left running).  Used by with-testbed.sh.
 tb_bed_run() {
-    export TESTBED_RUN="$(date +%s).$$"
+    TESTBED_RUN="$(date +%s).$$"
+    export TESTBED_RUN
     export TESTBED_TEMPLATES=${TESTBED_TEMPLATE_DIR:-$TB_BUILD_DIR/wine-templates}
     export TESTBED_AREA=$TB_BUILD_DIR/wine-run/$TESTBED_RUN
     export TESTBED_LOGS=${TESTBED_LOGS:-$TB_BUILD_DIR/wine-logs}
@@ -495,20 +496,22 @@ tb_wait() {
 # 4 not found, 5 no answer) the windows shown are dumped and a screenshot is
 # taken into the log folder, unless TB_ROBOT_DIAG=0.
 tb_robot() {
-    local out rc call=0
+    local out rc call=0 err
     # Counted in a file: tests mostly call this in $(...), a subshell.
     [ -f "$TB_LOG/.robot-calls" ] && read -r call <"$TB_LOG/.robot-calls"
     call=$((call + 1))
     echo $call >"$TB_LOG/.robot-calls"
-    out=$(TB_TIMEOUT=$((TB_ROBOT_WAIT_MS / 1000 + 60)) tb_wine "$TB_IN_PREFIX\\robot.exe" -t "$TB_ROBOT_WAIT_MS" "$@" 2>"$TB_LOG/robot.err")
+    err=$TB_LOG/.robot-$call.err
+    out=$(TB_TIMEOUT=$((TB_ROBOT_WAIT_MS / 1000 + 60)) tb_wine "$TB_IN_PREFIX\\robot.exe" -t "$TB_ROBOT_WAIT_MS" "$@" 2>"$err")
     rc=$?
     {
         echo "--- robot $call: $* (rc=$rc)"
         printf '%s\n' "$out"
-        cat "$TB_LOG/robot.err"
+        cat "$err"
     } >>"$TB_LOG/robot.log"
-    cat "$TB_LOG/robot.err" >&2
-    printf '%s\n' "$out"
+    cat "$err" >&2
+    rm -f "$err"
+    [ -n "$out" ] && printf '%s\n' "$out"
     if [ $rc != 0 ] && [ "${TB_ROBOT_DIAG:-1}" != 0 ]; then
         tb_diagnose "robot-$call"
         tb_msg "robot $* failed (rc=$rc); windows in $TB_LOG/robot-$call.windows, screen in $TB_LOG/robot-$call.png"
@@ -594,10 +597,14 @@ tb_regfile_query() {
         return 2
     fi
     case ${key%%\\*} in
-    HKLM | HKEY_LOCAL_MACHINE) file=$WINEPREFIX/system.reg ;;
-    HKCU | HKEY_CURRENT_USER) file=$WINEPREFIX/user.reg ;;
+    HKLM | HKEY_LOCAL_MACHINE) file=${TB_PREFIX:-}/system.reg ;;
+    HKCU | HKEY_CURRENT_USER) file=${TB_PREFIX:-}/user.reg ;;
     *) tb_msg "tb_regfile_query: only HKLM and HKCU keys"; return 2 ;;
     esac
+    if [ -z "${TB_PREFIX:-}" ] || [ ! -f "$file" ]; then
+        tb_msg "tb_regfile_query: no prefix (read the files before it is removed)"
+        return 2
+    fi
     # Through the environment: awk -v would take "\t" in "Software\test" for a tab.
     REGFILE_KEY=${key#*\\} REGFILE_NAME=$name LC_ALL=C awk -f "$TB_SOURCE_DIR/tests/wine/regfile.awk" "$file"
 }

@@ -60,14 +60,18 @@ for row in "${cases[@]}"; do
     tb_expect "$name: exit code" "$want" "$?"
 done
 
-# The robot's own failures have their codes: no such window (3), no such button (4).
+# The robot's own failures have their codes: no such window (3), no such
+# button (4), a bad command line (2).
 tb_start box "$fixture" "Fixture Case" "Still here" ok
 tb_robot msgbox "Fixture Case" >/dev/null || tb_fail "the last box was not read"
 TB_ROBOT_DIAG=0 TB_ROBOT_WAIT_MS=500 tb_robot msgbox "No Such Caption" >/dev/null 2>&1
 tb_expect "exit code when no window comes" 3 "$?"
 TB_ROBOT_DIAG=0 TB_ROBOT_WAIT_MS=500 tb_robot click '#32770' "Fixture Case" "&Maybe" >/dev/null 2>&1
 tb_expect "exit code when the button is missing" 4 "$?"
+TB_ROBOT_DIAG=0 tb_robot frobnicate >/dev/null 2>&1
+tb_expect "exit code of an unknown command" 2 "$?"
+tb_robot --help | grep -q '^usage: robot ' || tb_fail "robot --help shows no usage"
 tb_robot click '#32770' "Fixture Case" OK >/dev/null || tb_fail "OK could not be pressed"
 tb_wait box
 tb_expect "exit code of the last box" 1 "$?"
-echo "other boxes on $platform: ${#cases[@]} cases and 2 failure codes checked"
+echo "other boxes on $platform: ${#cases[@]} cases and 3 failure codes checked"

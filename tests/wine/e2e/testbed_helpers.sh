@@ -77,6 +77,7 @@ tb_expect "key names compare without case" 'C:\Program Files\Test App' \
 # A process left behind in the prefix is found, killed and reported.
 WINEPREFIX=$TB_PREFIX sleep 300 &
 stray=$!
+# shellcheck disable=SC2034 # read by tb_stop_prefix
 TB_PREFIX_UP=1 # as if the prefix were up again, so that tb_stop_prefix checks
 TB_LEFTOVER_WAIT=1 tb_stop_prefix 2>"$TB_LOG/leftover.err"
 tb_expect "tb_stop_prefix with a process left behind" 1 "$?"
