@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/peers.h"   // PeerExplode: StormLib's explode
+#include "supack/package_reader.h"
 #include "supack/segments.h"
 #include "supack/tool.h"
 
@@ -176,4 +177,64 @@ TEST(CompressSegment, RealEncoderStreamsExpandWithThePeer) {
     std::vector<uint8_t> expanded;
     EXPECT_EQ(0, PeerExplode(out.data(), out.size(), &expanded));
     EXPECT_EQ(text, expanded);
+}
+
+// A package assembled by hand from the peer's streams: ASCII mode and a
+// 1,024-byte dictionary for the file, binary/2,048 for the script.
+static std::vector<uint8_t> HandMadePackage(const std::string &script, const std::vector<uint8_t> &file)
+{
+    std::vector<uint8_t> p = { 'M', 'Z', 1, 2, 3 }, s, f, m = Marker();
+    EXPECT_EQ(0, PeerImplode((const uint8_t *)script.data(), script.size(), 0, 2048, &s));
+    EXPECT_EQ(0, PeerImplode(file.data(), file.size(), 1, 1024, &f));
+    for (const std::vector<uint8_t> *part : { &m, &s, &m, &f, &m })
+        p.insert(p.end(), part->begin(), part->end());
+    while (p.size() % 4)
+        p.push_back(0);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < p.size(); i += 4)
+        sum += (uint32_t)p[i] | (uint32_t)p[i + 1] << 8 | (uint32_t)p[i + 2] << 16 | (uint32_t)p[i + 3] << 24;
+    for (int i = 0; i < 4; i++)
+        p.push_back((uint8_t)(sum >> (8 * i)));
+    return p;
+}
+
+TEST(ReadPackage, VerifiesAPackageBuiltElsewhereInAnyModeAndDictionary) {
+    Fixture f;
+    std::vector<uint8_t> text(4000, 'a');
+    for (size_t i = 0; i < text.size(); i++)
+        text[i] = (uint8_t)("Acme packet writing "[i % 20]);
+    Put(f.dir / "foreign.exe", HandMadePackage("Title = Acme\r\nItem01 = T|readme.txt\r\n", text));
+    PackageReport r;
+    ASSERT_EQ(1, ReadPackage((f.dir / "foreign.exe").string().c_str(), 1, &r)) << (r.problems.empty() ? "" : r.problems[0]);
+    EXPECT_EQ(0, r.scriptMode);
+    EXPECT_EQ(5, r.scriptDictBits);
+    ASSERT_EQ(1u, r.files.size());
+    EXPECT_EQ(1, r.files[0].mode);
+    EXPECT_EQ(4, r.files[0].dictBits);
+    EXPECT_EQ(text, r.files[0].bytes);
+}
+
+TEST(ReadPackage, FindsADamagedSegmentEvenWhenTheSumFits) {
+    Fixture f;
+    std::vector<uint8_t> text(4000, 'x');
+    std::vector<uint8_t> p = HandMadePackage("Title = Acme\r\nItem01 = T|readme.txt\r\n", text);
+    std::vector<size_t> markers = MarkerOffsets(p);
+    ASSERT_EQ(3u, markers.size());
+    // Cut the file segment short: drop its last bytes, then seal again.
+    std::vector<uint8_t> cut(p.begin(), p.begin() + (long)markers[2] - 2);
+    std::vector<uint8_t> m = Marker();
+    cut.insert(cut.end(), m.begin(), m.end());
+    while (cut.size() % 4)
+        cut.push_back(0);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < cut.size(); i += 4)
+        sum += (uint32_t)cut[i] | (uint32_t)cut[i + 1] << 8 | (uint32_t)cut[i + 2] << 16 | (uint32_t)cut[i + 3] << 24;
+    for (int i = 0; i < 4; i++)
+        cut.push_back((uint8_t)(sum >> (8 * i)));
+    Put(f.dir / "cut.exe", cut);
+    PackageReport r;
+    EXPECT_EQ(0, ReadPackage((f.dir / "cut.exe").string().c_str(), 0, &r));
+    EXPECT_EQ(1, r.sumOk);
+    ASSERT_FALSE(r.problems.empty());
+    EXPECT_NE(std::string::npos, r.problems[0].find("Item01"));
 }
