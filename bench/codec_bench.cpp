@@ -266,16 +266,22 @@ int RunComparison()
                 "implode binary size", "implode ASCII size", "implode bin MB/s", "explode bin MB/s", "explode ASCII MB/s",
                 "optimal");
     Totals all;
+    std::vector<Totals> rows;
     int failures = 0;
     size_t files = 0;
     for (const Category &c : corpus) {
         Totals t = Measure(c);
+        rows.push_back(t);
         PrintRow(c.name, c.files.size(), t);
         all.Add(t);
         files += c.files.size();
         failures += t.failures;
     }
     PrintRow("total", files, all);
+    std::printf("\ncompressed bytes (implode binary ours/peer, ASCII ours/peer, optimal/peer better mode):\n");
+    for (size_t i = 0; i < corpus.size(); i++)
+        std::printf("  %-11s %10zu %10zu %10zu %10zu %10zu %10zu\n", corpus[i].name, rows[i].ours[0], rows[i].peer[0],
+                    rows[i].ours[1], rows[i].peer[1], rows[i].optimal, rows[i].peerBest);
     if (failures) {
         std::printf("\n%d ROUND TRIPS FAILED\n", failures);
         return 1;

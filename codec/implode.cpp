@@ -32,10 +32,27 @@
 #define IMP_SLIDE_AT     (2 * IMP_HISTORY)    /* move the window down once coding gets here */
 #define IMP_LOOKAHEAD    (PK_MAX_LENGTH + 2)  /* bytes wanted ahead of the coding position */
 #define IMP_WINDOW_SIZE  (IMP_SLIDE_AT + IMP_LOOKAHEAD + IMP_READ_SIZE)
-#define IMP_HASH_BITS    12
+#ifndef IMP_HASH_BITS
+#define IMP_HASH_BITS    11
+#endif
+#define IMP_HASH_BITS_                   /* chains: hash of three bytes */
 #define IMP_HASH_SIZE    (1u << IMP_HASH_BITS)
-#define IMP_CHAIN_DEPTH  48                   /* candidates tried per position */
-#define IMP_GOOD_LENGTH  32                   /* a match this long is taken without looking ahead */
+#ifndef IMP_PAIR_BITS
+#define IMP_PAIR_BITS    12
+#endif
+#define IMP_PAIR_BITS_                   /* newest position per hash of two bytes */
+#define IMP_PAIR_SIZE    (1u << IMP_PAIR_BITS)
+#ifndef IMP_CHAIN_DEPTH
+#define IMP_CHAIN_DEPTH  1024
+#endif
+#define IMP_CHAIN_DEPTH_                   /* candidates tried per position */
+#ifndef IMP_NICE_LENGTH
+#define IMP_NICE_LENGTH  64                   /* a match this long ends the chain walk */
+#endif
+#ifndef IMP_GOOD_LENGTH
+#define IMP_GOOD_LENGTH  32
+#endif
+#define IMP_GOOD_LENGTH_                   /* a match this long is taken without looking ahead */
 
 struct ImplodeState {
     PkReadFn read;
@@ -51,8 +68,9 @@ struct ImplodeState {
     unsigned fill;          /* window bytes that hold input */
     unsigned hashed;        /* window bytes entered into the chains */
     int inEnded;
-    uint16_t head[IMP_HASH_SIZE];  /* newest window position per pair hash */
+    uint16_t head[IMP_HASH_SIZE];  /* newest window position per three-byte hash */
     uint16_t prev[IMP_HISTORY];    /* by position modulo the dictionary: the next older one */
+    uint16_t pairs[IMP_PAIR_SIZE]; /* newest window position per two-byte hash */
     uint8_t window[IMP_WINDOW_SIZE + 8];
     uint8_t out[IMP_BLOCK_SIZE + 16];
 };
@@ -60,9 +78,14 @@ static_assert(sizeof(ImplodeState) + 7 <= CMP_BUFFER_SIZE, "implode state must f
 
 static constexpr EncodeTables kEncode = BuildEncodeTables();
 
+static inline unsigned TripleHash(const uint8_t *p)
+{
+    return ((unsigned)(p[0] << 16 | p[1] << 8 | p[2]) * 2654435761u) >> (32 - IMP_HASH_BITS);
+}
+
 static inline unsigned PairHash(const uint8_t *p)
 {
-    return ((unsigned)(p[0] << 8 | p[1]) * 2654435761u) >> (32 - IMP_HASH_BITS);
+    return ((unsigned)(p[0] << 8 | p[1]) * 2654435761u) >> (32 - IMP_PAIR_BITS);
 }
 
 static void StoreLittle32(uint8_t *p, uint32_t v)
@@ -148,15 +171,19 @@ static inline unsigned MatchLength(const uint8_t *a, const uint8_t *b, unsigned 
     return limit;
 }
 
-/* Enter window positions up to (not including) end into the chains. */
+/* Enter window positions up to (not including) end into the chains and the
+ * pair table; a position needs its next two bytes for its hash, so the last
+ * two bytes of the input so far wait for more. */
 static inline void HashUpTo(ImplodeState *s, unsigned end)
 {
-    if (end + 1 > s->fill)
-        end = s->fill ? s->fill - 1 : 0;   /* the last byte has no pair yet */
+    if (end + 2 > s->fill)
+        end = s->fill >= 2 ? s->fill - 2 : 0;
     for (unsigned p = s->hashed; p < end; p++) {
-        unsigned h = PairHash(s->window + p);
+        const uint8_t *at = s->window + p;
+        unsigned h = TripleHash(at);
         s->prev[p & (IMP_HISTORY - 1)] = s->head[h];
         s->head[h] = (uint16_t)p;
+        s->pairs[PairHash(at)] = (uint16_t)p;
     }
     if (end > s->hashed)
         s->hashed = end;
@@ -167,7 +194,9 @@ static inline void HashUpTo(ImplodeState *s, unsigned end)
  * chains.  Returns its length (0 for none) and sets *distance to the nearest
  * distance that gives it.  Chains are walked newest first and stop at the
  * first entry that is not older than the one before it (a slot reused since)
- * or lies more than a dictionary back.
+ * or lies more than a dictionary back.  Without a match of 3, the newest
+ * position with the same pair hash gives a copy of 2 when it holds the same
+ * two bytes within reach.
  */
 static unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
 {
@@ -177,29 +206,38 @@ static unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
     if (limit < 2)
         return 0;
     const uint8_t *here = s->window + pos;
-    unsigned oldest = pos > s->dictBytes ? pos - s->dictBytes : 0;
-    unsigned best = 1;
+    unsigned best = 2;
     unsigned bestDistance = 0;
-    unsigned newer = pos;
-    unsigned candidate = s->head[PairHash(here)];
-    for (unsigned depth = IMP_CHAIN_DEPTH; depth && candidate < newer && candidate >= oldest; depth--) {
-        const uint8_t *there = s->window + candidate;
-        if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
-            unsigned length = MatchLength(there, here, limit);
-            if (length > best && (length > 2 || pos - candidate <= PK_SHORT_REACH)) {
-                best = length;
-                bestDistance = pos - candidate;
-                if (length >= limit)
-                    break;
+    if (limit >= 3) {
+        unsigned oldest = pos > s->dictBytes ? pos - s->dictBytes : 0;
+        unsigned newer = pos;
+        unsigned candidate = s->head[TripleHash(here)];
+        for (unsigned depth = IMP_CHAIN_DEPTH; depth && candidate < newer && candidate >= oldest; depth--) {
+            const uint8_t *there = s->window + candidate;
+            if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
+                unsigned length = MatchLength(there, here, limit);
+                if (length > best) {
+                    best = length;
+                    bestDistance = pos - candidate;
+                    if (length >= limit || length >= IMP_NICE_LENGTH)
+                        break;
+                }
             }
+            newer = candidate;
+            candidate = s->prev[candidate & (IMP_HISTORY - 1)];
         }
-        newer = candidate;
-        candidate = s->prev[candidate & (IMP_HISTORY - 1)];
     }
-    if (best < 2)
-        return 0;
-    *distance = bestDistance;
-    return best;
+    if (bestDistance) {
+        *distance = bestDistance;
+        return best;
+    }
+    unsigned candidate = s->pairs[PairHash(here)];
+    if (candidate < pos && pos - candidate <= PK_SHORT_REACH &&
+        s->window[candidate] == here[0] && s->window[candidate + 1] == here[1]) {
+        *distance = pos - candidate;
+        return 2;
+    }
+    return 0;
 }
 
 /* Whether a copy is worth its code: short copies can cost more than the
@@ -212,6 +250,20 @@ static bool CopyPays(const ImplodeState *s, unsigned pos, unsigned length, unsig
     for (unsigned i = 0; i < length; i++)
         literals += LiteralBits(s, s->window[pos + i]);
     return CopyBits(s, length, distance) < literals;
+}
+
+/* Bits a copy saves over coding its bytes as literals: the measure by which
+ * the look-ahead compares a copy here with one a byte further on. */
+static int Savings(const ImplodeState *s, unsigned pos, unsigned length, unsigned distance)
+{
+    int literals = 0;
+    if (s->mode == CMP_BINARY) {
+        literals = 9 * (int)length;
+    } else {
+        for (unsigned i = 0; i < length; i++)
+            literals += (int)LiteralBits(s, s->window[pos + i]);
+    }
+    return literals - (int)CopyBits(s, length, distance);
 }
 
 /* Move the window down by one dictionary, and the chain entries with it;
@@ -227,6 +279,8 @@ static void Slide(ImplodeState *s)
         s->head[i] = s->head[i] >= IMP_HISTORY ? (uint16_t)(s->head[i] - IMP_HISTORY) : 0;
     for (unsigned i = 0; i < IMP_HISTORY; i++)
         s->prev[i] = s->prev[i] >= IMP_HISTORY ? (uint16_t)(s->prev[i] - IMP_HISTORY) : 0;
+    for (unsigned i = 0; i < IMP_PAIR_SIZE; i++)
+        s->pairs[i] = s->pairs[i] >= IMP_HISTORY ? (uint16_t)(s->pairs[i] - IMP_HISTORY) : 0;
 }
 
 /* Keep IMP_LOOKAHEAD bytes ahead of cur while the input lasts. */
@@ -270,7 +324,7 @@ static void CompressAll(ImplodeState *s)
             HashUpTo(s, s->cur + 1);
             unsigned nextDistance = 0;
             unsigned next = FindMatch(s, s->cur + 1, &nextDistance);
-            if (next > length && CopyPays(s, s->cur + 1, next, nextDistance)) {
+            if (next > length && Savings(s, s->cur + 1, next, nextDistance) > Savings(s, s->cur, length, distance)) {
                 PutLiteral(s, s->window[s->cur]);
                 s->cur++;
                 pending = next;

@@ -29,8 +29,14 @@
 
 #include "codec/codes.h"
 
-#define MATCH_DEPTH  256      /* chain candidates tried per position */
-#define LONG_MATCH   300      /* a match this long is taken without looking inside it */
+#ifndef MATCH_DEPTH
+#define MATCH_DEPTH  1024
+#endif
+#define MATCH_DEPTH_      /* chain candidates tried per position */
+#ifndef LONG_MATCH
+#define LONG_MATCH   300
+#endif
+#define LONG_MATCH_      /* a match this long is taken without looking inside it */
 #define HASH3_BITS   16
 
 namespace {
