@@ -3,6 +3,7 @@
 #
 #   make build   both builds: build/native (core, supack, tests), build/win32 (setup.exe ...)
 #   make test    the unit tests and the end-to-end tests under Wine
+#   make example pack the example product into build/example/AcmeSetup.exe
 #   make demo    the main job: build, pack the example product, run it under Wine
 #   make sanitize  the codec tests built with AddressSanitizer and UBSan (build/sanitize)
 #   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz)
@@ -11,13 +12,14 @@
 #   make clean   remove build/
 
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 NATIVE := build/native
 WIN32 := build/win32
 SANITIZE := build/sanitize
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build deps native win32 test demo clean sanitize fuzz bench callgrind
+.PHONY: all build deps native win32 test example demo clean sanitize fuzz bench callgrind
 
 all: build
 
@@ -58,6 +60,13 @@ bench: native
 
 callgrind: native
 	@bash scripts/callgrind_explode.sh $(NATIVE)/codec_bench
+
+# The example product: its script, its files and the helper DLL of the Win32
+# build, packed with the native supack behind build/win32/setup.exe.
+example: build
+	@mkdir -p build/example
+	@$(NATIVE)/supack build example/acme.script -o build/example/AcmeSetup.exe \
+	    --source example/files --source $(WIN32)/example
 
 demo: build
 	@bash scripts/demo.sh

@@ -6,7 +6,7 @@
 set -eu
 
 native_pkgs="cmake make g++ libgtest-dev libgmock-dev clang libclang-rt-14-dev libstorm-dev libdynamite-dev valgrind"
-win32_pkgs="mingw-w64 wine wine32:i386 xvfb xauth imagemagick fonts-wine"
+win32_pkgs="mingw-w64 wine wine32:i386 xvfb xauth imagemagick fonts-wine xdotool"
 
 missing=""
 for p in $native_pkgs $win32_pkgs; do

@@ -1,47 +1,69 @@
 /*
  * main_w32.cpp -- the entry point of setup.exe.
  *
- * Start-up keeps the module instance, assembles the segment marker and
- * looks for the package behind the program image.  The bare program image
- * carries no package and so ends with the invalid-package message.
+ * Start-up runs in a fixed order: keep the instance, silence the system's
+ * critical-error boxes, assemble the segment marker, let only one
+ * installer wizard run, initialise the common controls, resolve the known
+ * folders and the PackagePath, and scan the command line.  "/U:" runs
+ * uninstall mode; anything else loads the package and runs the wizard.
  */
 #include <windows.h>
-#include <lzexpand.h>
+#include <commctrl.h>
 
 #include "package/container.h"
-#include "package/file_seam_w32.h"
+#include "package/loading_w32.h"
+#include "package/streams_w32.h"
+#include "startup/command_line.h"
 #include "startup/exit_codes.h"
+#include "startup/known_folders.h"
+#include "startup/run_wizard_w32.h"
+#include "startup/startup_w32.h"
+#include "uninstall/uninstall_mode_w32.h"
 
-HINSTANCE ModuleInstance;         /* the instance passed to WinMain */
-char PackagePath[PATH_TEXT_SIZE]; /* the running executable's full path */
+HINSTANCE ModuleInstance;
 
-static const char InvalidPackageText[] =
-    "The setup file is invalid, corrupted or a virus has modified it. "
-    "The installer/uninstaller must abort.";
+#define RUNNING_CLASS   "ZQSu"   /* the BannerWindow's class: it exists only while a wizard runs */
+#define RUNNING_WAIT_MS 3000     /* time given to a closing wizard before this one gives up */
 
-static int PackageHasSegments(void)
+/*
+ * The single-instance rule.  Returns 1 when another installer's wizard is
+ * still open after the wait; it has then been restored and brought to the
+ * front.  A window that closes during the wait lets this installer go on.
+ */
+static int AnotherWizardRuns(void)
 {
-    OFSTRUCT of;
-    INT lz = LZOpenFileA(PackagePath, &of, OF_READ);
-    if (lz < 0)
+    HWND other = FindWindowA(RUNNING_CLASS, NULL);
+    if (other == NULL)
         return 0;
-    FileSeam seam;
-    LzSeam(&seam, &lz);
-    long first = FindSegmentMarker(&seam, 0);
-    long second = first < 0 ? -1 : FindSegmentMarker(&seam, first + SEGMENT_MARKER_LENGTH);
-    LZClose(lz);
-    return second >= 0;
+    Sleep(RUNNING_WAIT_MS);
+    other = FindWindowA(RUNNING_CLASS, NULL);
+    if (other == NULL)
+        return 0;
+    if (IsIconic(other))
+        ShowWindow(other, SW_RESTORE);
+    SetForegroundWindow(other);   /* the system may refuse; nothing more to do */
+    return 1;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 {
     ModuleInstance = instance;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     AssembleSegmentMarker();
-    GetModuleFileNameA(instance, PackagePath, sizeof PackagePath);
-    if (!PackageHasSegments()) {
-        MessageBoxA(NULL, InvalidPackageText, "Setup", MB_ICONERROR);
-        return EXIT_INVALID_PACKAGE;
-    }
-    return EXIT_DONE;
+    if (AnotherWizardRuns())
+        return EXIT_ALREADY_RUNNING;
+    InitCommonControls();
+    ResolveWindowsFolders();
+    if (GetModuleFileNameA(instance, PackagePath, sizeof PackagePath) >= sizeof PackagePath)
+        PackagePath[0] = 0;   /* a cut path names another file: fail to open it instead */
+    ResolveProgramFolders();
+    UseGlobalAllocWorkAreas();   /* both run modes expand a stream */
+
+    const char *logPath;
+    if (ScanCommandLine(cmdLine, &AutoMode, &logPath) == RunUninstall)
+        return RunUninstallMode(logPath);
+
+    if (!LoadSetup())
+        return LoadSetupEnd == LoadHandedOver ? EXIT_HANDED_OVER : EXIT_INVALID_PACKAGE;
+    return RunWizard();
 }

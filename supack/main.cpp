@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "supack/stream_commands.h"
+#include "supack/tool.h"
 
 struct Command {
     const char *name;
@@ -18,6 +19,11 @@ struct Command {
 static const Command kCommands[] = {
     {"implode", RunImplodeCommand, "compress a file into an imploded stream"},
     {"explode", RunExplodeCommand, "expand an imploded stream into a file"},
+    {"build", BuildCommand, "pack a setup script and its files into a setup package"},
+    {"verify", VerifyCommand, "check that a package loads and every file expands"},
+    {"lint", LintCommand, "report faults in a setup script"},
+    {"list", ListCommand, "show a package's options and items"},
+    {"extract", ExtractCommand, "unpack a package into a folder that build takes back"},
 };
 
 static void PrintUsage(FILE *to)
@@ -26,6 +32,8 @@ static void PrintUsage(FILE *to)
     for (const Command &c : kCommands)
         std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
     std::fprintf(to, "\n'supack COMMAND --help' tells more about each.\n");
+    std::fprintf(to, "Exit codes: 0 done, 1 refused / faults found / the work failed, 2 wrong command line,\n"
+                     "3 a file could not be read or written (build, lint, extract).\n");
 }
 
 int main(int argc, char **argv)

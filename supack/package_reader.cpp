@@ -1,0 +1,168 @@
+/*
+ * package_reader.cpp -- check a SetupPackage as setup loading reads it.
+ *
+ * The markers, the sum and the item table come from the installer's own
+ * core (FindSegmentMarker, CheckPackageSum, BuildItemTable), run over a
+ * stdio seam; on top of what loading checks, every file segment is expanded
+ * to its end, which the installer only finds out while it copies.
+ */
+#include "supack/package_reader.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "package/container.h"
+#include "package/script.h"
+#include "supack/segments.h"
+
+static int ReadAt(StdioSeam *s, long offset, size_t length, std::vector<uint8_t> *bytes)
+{
+    bytes->assign(length, 0);
+    if (s->seam.Seek(s->seam.ctx, offset, SEAM_SET) != offset)
+        return 0;
+    size_t done = 0;
+    while (done < length) {
+        long got = s->seam.Read(s->seam.ctx, bytes->data() + done, (long)(length - done));
+        if (got <= 0)
+            return 0;
+        done += (size_t)got;
+    }
+    return 1;
+}
+
+static std::string ItemName(const ScriptItem &item)
+{
+    return item.key + " (line " + std::to_string(item.line) + ") \"" + item.value + "\"";
+}
+
+/* Expand the script segment and check that the text leaves room. */
+static void ReadScriptSegment(StdioSeam *s, PackageReport *r)
+{
+    std::vector<uint8_t> stream, text;
+    long offset = r->imageLength + SEGMENT_MARKER_LENGTH;
+    r->scriptStreamLength = (uint32_t)(r->secondMarker - offset);
+    if (!ReadAt(s, offset, r->scriptStreamLength, &stream)) {
+        r->problems.push_back("the script segment cannot be read");
+        return;
+    }
+    if (stream.size() >= 2) {
+        r->scriptMode = stream[0];
+        r->scriptDictBits = stream[1];
+    }
+    size_t expanded;
+    r->scriptResult = ExpandSegment(stream.data(), stream.size(), &text, SCRIPT_BUFFER_SIZE, &expanded);
+    if (r->scriptResult != 0)
+        r->problems.push_back(std::string("the script segment ") + ExplodeResultText(r->scriptResult) +
+                              ": every text and option would read as missing");
+    size_t end = 0;
+    while (end < text.size() && text[end] != 0)
+        end++;
+    r->script.assign((const char *)text.data(), end);
+    if (end < text.size())
+        r->warnings.push_back("the script holds a NUL byte at offset " + std::to_string(end) +
+                              ": the installer ignores everything behind it");
+    if (r->script.size() + 7 > SCRIPT_BUFFER_SIZE)
+        r->problems.push_back("the script text (" + std::to_string(r->script.size()) +
+                              " bytes) leaves no room for the log in the 32,000-byte buffer");
+    int ms = FindLogMarkerLine(r->script);
+    if (ms)
+        r->warnings.push_back("script line " + std::to_string(ms) +
+                              " is \"MS\": it hides the installation log from the uninstaller");
+}
+
+/* Match the item table setup loading built to the script's item lines, and
+ * expand each file item's segment. */
+static void ReadFileSegments(StdioSeam *s, int keepFiles, PackageReport *r)
+{
+    size_t next = 0;
+    uint32_t lastEnd = 0;
+    for (uint32_t i = 0; i < ItemCount; i++) {
+        const InstallItem &entry = ItemTable[i];
+        if (next >= r->items.size())
+            break;
+        const ScriptItem &item = r->items[next++];
+        if (IsShortcutKind(entry.pathSpec[0]))
+            continue;
+        PackageSegment seg;
+        seg.item = item;
+        seg.offset = entry.segmentOffset;
+        seg.length = entry.segmentLength;
+        lastEnd = seg.offset + seg.length;
+        std::vector<uint8_t> stream;
+        if (!ReadAt(s, (long)seg.offset, seg.length, &stream)) {
+            r->problems.push_back(ItemName(item) + ": its segment cannot be read");
+            r->files.push_back(seg);
+            continue;
+        }
+        if (stream.size() >= 2) {
+            seg.mode = stream[0];
+            seg.dictBits = stream[1];
+        }
+        seg.result = ExpandSegment(stream.data(), stream.size(), keepFiles ? &seg.bytes : NULL,
+                                   (size_t)1 << 40, &seg.expanded);
+        if (seg.result != 0)
+            r->problems.push_back(ItemName(item) + ": its segment " + ExplodeResultText(seg.result) +
+                                  "; the installation would stop at this file");
+        r->files.push_back(seg);
+    }
+    long from = lastEnd ? (long)lastEnd : r->secondMarker;
+    for (long m = FindSegmentMarker(&s->seam, from + SEGMENT_MARKER_LENGTH); m >= 0;
+         m = FindSegmentMarker(&s->seam, m + SEGMENT_MARKER_LENGTH))
+        r->surplusSegments++;
+    if (r->surplusSegments)
+        r->warnings.push_back(std::to_string(r->surplusSegments) +
+                              " segment(s) behind the last file item's are never used");
+}
+
+int ReadPackage(const char *path, int keepFiles, PackageReport *r)
+{
+    StdioSeam s;
+    *r = PackageReport();
+    r->path = path;
+    if (!OpenStdioSeam(&s, path)) {
+        r->problems.push_back(std::string("cannot open ") + path + ": " + strerror(errno));
+        return 0;
+    }
+    r->size = s.seam.Seek(s.seam.ctx, 0, SEAM_END);
+    r->imageLength = FindSegmentMarker(&s.seam, 0);
+    if (r->imageLength >= 0)
+        r->secondMarker = FindSegmentMarker(&s.seam, r->imageLength + SEGMENT_MARKER_LENGTH);
+    if (r->imageLength < 0 || r->secondMarker < 0) {
+        r->problems.push_back(r->imageLength < 0
+            ? "no segment marker: this is not a setup package (a bare program image has none)"
+            : "no second segment marker: the script segment has no end");
+        CloseStdioSeam(&s);
+        return 0;
+    }
+    r->sumOk = CheckPackageSum(&s.seam, VerifySum);
+    if (!r->sumOk)
+        r->problems.push_back("the package sum does not match: the file was damaged or changed after it was built");
+    std::vector<uint8_t> head;
+    if (r->imageLength < 2 || !ReadAt(&s, 0, 2, &head) || head[0] != 'M' || head[1] != 'Z')
+        r->warnings.push_back("the program image does not begin with \"MZ\": it is not a Windows program");
+
+    ReadScriptSegment(&s, r);
+    r->items = ReadScriptItems(r->script);
+    memset(SetupScript, 0, sizeof SetupScript);
+    memcpy(SetupScript, r->script.data(), r->script.size() < SCRIPT_BUFFER_SIZE - 1 ? r->script.size() : SCRIPT_BUFFER_SIZE - 1);
+    Title[0] = 0;
+    LookupScriptKey("Title", Title, sizeof Title);
+    char wrong[ITEM_VALUE_SIZE];
+    if (!BuildItemTable(&s.seam, r->secondMarker, path, wrong, sizeof wrong)) {
+        std::string where;
+        for (const ScriptItem &item : r->items)
+            if (item.value == wrong) {
+                where = item.key + " (line " + std::to_string(item.line) + ") ";
+                break;
+            }
+        r->problems.push_back("setup loading rejects item line " + where + "\"" + wrong +
+                              "\": a wrong line, a 65th item line, or a file item without a segment");
+    }
+    ReadFileSegments(&s, keepFiles, r);
+    if (WorstCaseBufferBytes(r->script, r->items) > SCRIPT_BUFFER_SIZE)
+        r->warnings.push_back("the installation log may not fit the 32,000-byte buffer: the script and its "
+                              "worst-case log need " + std::to_string(WorstCaseBufferBytes(r->script, r->items)) +
+                              " bytes");
+    CloseStdioSeam(&s);
+    return r->problems.empty();
+}

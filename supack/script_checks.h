@@ -1,0 +1,107 @@
+/*
+ * script_checks.h -- what the packaging tool checks in a setup script before
+ * it packs it: the lines setup loading would reject, the "MS" line that
+ * would hide the log, the room the log needs, and where each file item's
+ * source file lies.
+ *
+ * Everything here works on the script text alone and reads the lines with
+ * the installer's own lookup (LookupKeyInText) and item reader
+ * (ReadItemLine), so a script the tool accepts is one setup loading accepts.
+ */
+#ifndef SUPACK_SCRIPT_CHECKS_H
+#define SUPACK_SCRIPT_CHECKS_H
+
+#include <string>
+#include <vector>
+
+#include "package/items.h"
+
+/* 1-based number of the line that holds text[offset]. */
+int LineNumberAt(const std::string &text, size_t offset);
+
+/* Offset of the first line of text that begins with key (the lookup's
+ * prefix match), or -1. */
+long FindKeyLine(const std::string &text, const char *key);
+
+/* 1 when the line at offset is key's own line: key is followed by a blank,
+ * tab, "=", ";", CR, LF or the end, not by more characters of a longer key. */
+int IsOwnKeyLine(const std::string &text, size_t offset, const char *key);
+
+/* The value of key as the lookup cuts it, escapes NOT expanded; found is
+ * set to 0 (and "" returned) when no line matches. */
+std::string RawValue(const std::string &text, const char *key, int *found);
+
+/* The value of key as the installer sees it: looked up into a buffer of
+ * size bytes with the script's Title for backslash-b. */
+std::string InstallerValue(const std::string &text, const char *key, size_t size);
+
+/* The Title as setup loading loads it (expanded with an empty Title). */
+std::string ScriptTitle(const std::string &text);
+
+/* 1-based number of the first line that is exactly "MS" (followed by CR, LF
+ * or the end of the text), or 0.  Such a line would be taken for the start
+ * of the installation log. */
+int FindLogMarkerLine(const std::string &text);
+
+/* One item line, as setup loading reads it and as the tool finds its file. */
+struct ScriptItem {
+    int number = 0;            /* the item number, 1 to 100 */
+    std::string key;           /* "Item%02d" */
+    int line = 0;              /* script line the lookup matched */
+    std::string value;         /* the value as the installer looks it up (255 characters) */
+    std::string raw;           /* the whole value, escapes not expanded */
+    int accepted = 0;          /* ReadItemLine took it */
+    InstallItem entry{};       /* path spec and, for a shortcut, target spec */
+    int shortcut = 0;          /* "P": owns no segment */
+    std::string source;        /* file items: the relative path of its source file */
+    std::string sourceProblem; /* why no source path could be made, or "" */
+};
+
+/*
+ * The item lines in key order, numbers 1 to 100, skipping missing numbers
+ * and values that begin with "<" exactly as setup loading does.  Every line
+ * found is returned, also past the 64th and also when ReadItemLine rejects
+ * it; callers decide what to refuse.
+ */
+std::vector<ScriptItem> ReadScriptItems(const std::string &text);
+
+/*
+ * The folder that holds the source files of one kind letter under a source
+ * folder: "T" for "T", "t_" for "t" (so that both live side by side on a
+ * file system that ignores case), "0".."9" for digits, and "x" followed by
+ * two hex digits for any other byte ("x2E" for ".").
+ */
+std::string KindFolder(char kind);
+
+/*
+ * The source path of a file item relative to a source folder: the override
+ * "src=PATH" when the raw value has one after the first field, else the
+ * kind folder followed by the destination path with "/" for "\".  Returns
+ * "" and sets problem when the path would leave the source folder (an empty,
+ * "." or ".." part, an absolute path) -- the packager then gives src=.
+ */
+std::string SourcePathOf(const ScriptItem &item, std::string *problem);
+
+/* The override given with "src=" in the raw value after the first field, or
+ * "" when there is none. */
+std::string SourceOverride(const std::string &raw);
+
+/* Worst-case assumptions of the log size, named so tests and messages agree. */
+#define WORST_FOLDER_LENGTH (FOLDER_TEXT_SIZE - 1)   /* every folder text at its maximum */
+#define UNINSTALL_COMMAND_EXTRA 21  /* "Unsu.exe" " /U:" "Unsu00.su" around two folders */
+
+/*
+ * The most bytes the installation log can take for this script: D records
+ * for every directory level its items can create (the target folder's own
+ * levels included, the System, Windows and program-menu folders taken as
+ * existing), one record per item, R X Y records for non-empty registry
+ * options, the larger of the N/n and V records, and the U record when the
+ * uninstaller is on; every folder text 127 characters long.
+ */
+size_t WorstCaseLogBytes(const std::string &text, const std::vector<ScriptItem> &items);
+
+/* Bytes the SetupScript needs at most: the text, CR LF "MS" CR LF, the
+ * worst-case log and the NUL. */
+size_t WorstCaseBufferBytes(const std::string &text, const std::vector<ScriptItem> &items);
+
+#endif

@@ -1,0 +1,95 @@
+/*
+ * verify_command.cpp -- "supack verify" and "supack lint".
+ *
+ * verify reads a package exactly as setup loading does (markers, sum, the
+ * item table) and then expands every file segment to its end, so that exit
+ * 0 means the package loads and can install every one of its files.
+ */
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "supack/lint.h"
+#include "supack/package_reader.h"
+#include "supack/segments.h"
+#include "supack/tool.h"
+
+static const char VerifyHelp[] =
+    "usage: supack verify PACKAGE\n"
+    "\n"
+    "Check a setup package as the installer loads it -- the segment markers, the package sum,\n"
+    "the script, every item line and one segment per file item -- and expand every segment to\n"
+    "its end.  Prints a line per item.  Any package in the format is read, whoever built it.\n"
+    "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage.\n";
+
+static const char LintHelp[] =
+    "usage: supack lint SCRIPT\n"
+    "\n"
+    "Report faults in a setup script that load silently but install wrong: keys shadowed by a\n"
+    "longer key's line above them, keys the installer looks up that are missing, placeholders\n"
+    "that do not match the arguments passed, a \";\" that cuts a value (one written right after\n"
+    "a character of the value with text behind it), values longer than their buffers, \"\\b\" or\n"
+    "\"\\n\" inside a path, an unreadable FileDateTime, item lines setup loading rejects, a\n"
+    "65th item line, and a line \"MS\".  Each finding names the line and the key.\n"
+    "Exit: 0 nothing found, 1 findings, 2 usage, 3 the script cannot be read.\n";
+
+int VerifyCommand(int argc, char **argv)
+{
+    if (argc != 2 || IsHelp(argv[1])) {
+        fputs(VerifyHelp, argc == 2 ? stdout : stderr);
+        return argc == 2 ? EXIT_DONE : EXIT_USAGE;
+    }
+    PackageReport r;
+    int ok = ReadPackage(argv[1], 0, &r);
+    if (r.imageLength >= 0) {
+        printf("%s: %ld bytes, program image %ld bytes, sum %s\n", r.path.c_str(), r.size, r.imageLength,
+               r.sumOk ? "ok" : "WRONG");
+        printf("script: %u bytes packed (%s), %zu bytes of text\n", r.scriptStreamLength,
+               StreamKind(r.scriptMode, r.scriptDictBits).c_str(), r.script.size());
+    }
+    size_t file = 0;
+    for (const ScriptItem &item : r.items) {
+        if (item.shortcut) {
+            printf("%s  %-40s shortcut to %s  ok\n", item.key.c_str(), item.entry.pathSpec, item.entry.source);
+            continue;
+        }
+        if (file < r.files.size() && r.files[file].item.number == item.number) {
+            const PackageSegment &s = r.files[file++];
+            printf("%s  %-40s %u -> %zu bytes (%s)  %s\n", item.key.c_str(), item.entry.pathSpec, s.length,
+                   s.expanded, StreamKind(s.mode, s.dictBits).c_str(), s.result == 0 ? "ok" : ExplodeResultText(s.result));
+        } else {
+            printf("%s  %-40s NOT LOADED\n", item.key.c_str(), item.accepted ? item.entry.pathSpec : item.value.c_str());
+        }
+    }
+    for (const std::string &w : r.warnings)
+        printf("warning: %s\n", w.c_str());
+    for (const std::string &p : r.problems)
+        printf("FAULT: %s\n", p.c_str());
+    printf("%s: %s\n", r.path.c_str(), ok ? "verified: loads and installs its files"
+                                           : "does NOT verify: the installer would reject it or fail");
+    return ok ? EXIT_DONE : EXIT_REFUSED;
+}
+
+int LintCommand(int argc, char **argv)
+{
+    if (argc != 2 || IsHelp(argv[1])) {
+        fputs(LintHelp, argc == 2 ? stdout : stderr);
+        return argc == 2 ? EXIT_DONE : EXIT_USAGE;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(argv[1], &bytes)) {
+        Complain(std::string("cannot read ") + argv[1]);
+        return EXIT_IO;
+    }
+    std::vector<LintFinding> findings = LintScript(std::string(bytes.begin(), bytes.end()));
+    for (const LintFinding &f : findings) {
+        if (f.line)
+            printf("%s:%d: %s: %s\n", argv[1], f.line, f.key.c_str(), f.text.c_str());
+        else
+            printf("%s: %s: %s\n", argv[1], f.key.c_str(), f.text.c_str());
+    }
+    if (!findings.empty())
+        fprintf(stderr, "supack: lint: %zu finding(s) in %s\n", findings.size(), argv[1]);
+    return findings.empty() ? EXIT_DONE : EXIT_REFUSED;
+}

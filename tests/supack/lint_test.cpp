@@ -1,0 +1,126 @@
+// lint_test.cpp -- each lint finding on the smallest script that shows it,
+// and silence on the example product's script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "supack/lint.h"
+
+#ifndef EXAMPLE_SCRIPT
+#error "EXAMPLE_SCRIPT must name the example product's script"
+#endif
+
+// Every key the installer looks up with a harmless value, so that a case
+// shows only its own finding.
+static std::string CompleteScript()
+{
+    std::string s = "Title = Acme\r\nBanner = Acme Setup\r\nBannerFontFace = Arial\r\nDirTarget = Acme\r\n"
+                    "Registry =\r\nRegistryX =\r\nRegistryY =\r\nUninstallTitle = Acme removal\r\n";
+    for (const char *const *k = ScriptKeys + 22; *k; k++) {
+        std::string key = *k;
+        std::string value = "Text";
+        if (key == "MsgCopying3" || key == "UnistalErr4") value = "%s in %s";
+        else if (key.compare(0, 10, "MsgDetail4") == 0 || key == "MsgErrCreateDir" || key == "MsgErrShortcut" ||
+                 key == "MsgErrCopyFile" || key == "UnistalErr3") value = "%s";
+        else if (key == "MsgNoSpace") value = "Drive %c is full";
+        else if (key == "UnistalErr1" || key == "UnistalErr2") value = "%d files: %s";
+        s += key + " = " + value + "\r\n";
+    }
+    return s;
+}
+
+static std::string Findings(const std::string &text)
+{
+    std::string all;
+    for (const LintFinding &f : LintScript(text))
+        all += std::to_string(f.line) + " " + f.key + ": " + f.text + "\n";
+    return all;
+}
+
+TEST(ScriptKeys, ListsTheSeventyOneKeys) {
+    size_t n = 0;
+    while (ScriptKeys[n])
+        n++;
+    EXPECT_EQ(71u, n);
+}
+
+TEST(LintScript, CompleteScriptIsClean) {
+    EXPECT_EQ("", Findings(CompleteScript()));
+}
+
+struct LintCase { const char *name; const char *prepend; const char *append; const char *key; int line; const char *says; };
+// prepend lines stand before the complete script (line 1 on), append lines behind it.
+static const LintCase kCases[] = {
+    { "RegistryFsd above Registry", "RegistryFsd = ACME\r\n", "", "Registry", 1, "move the Registry line" },
+    { "Registry below RegistryX", "RegistryX = .acd\r\nRegistry = Acme\r\n", "", "Registry", 1, "move the Registry line" },
+    { "Banner below BannerFontFace", "BannerFontFace = Arial\r\n", "", "Banner", 1, "move the Banner line" },
+    { "Item10 below Item100", "Item100 = T|a.txt\r\nItem10 = T|b.txt\r\n", "", "Item10", 1, "move the Item10 line" },
+    { "Item10 only as Item100", "Item100 = T|a.txt\r\n", "", "Item10", 1, "no line of its own" },
+    { "plain text with a placeholder", "MsgInit = Loading %s\r\n", "", "MsgInit", 1, "placeholders" },
+    { "placeholders in the wrong order", "UnistalErr1 = %s missing: %d\r\n", "", "UnistalErr1", 1, "\"ds\"" },
+    { "a number where a text goes", "MsgErrCopyFile = Cannot write %d\r\n", "", "MsgErrCopyFile", 1, "\"s\"" },
+    { "a wide text placeholder", "MsgErrShortcut = %S\r\n", "", "MsgErrShortcut", 1, "cannot take" },
+    { "semicolon in the middle", "MsgExpl1 = Close Acme;then go on\r\n", "", "MsgExpl1", 1, "cuts the value" },
+    { "Title too long", "Title = AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n", "", "Title", 1, "63" },
+    { "BackColor too long", "BackColor = Magenta!!\r\n", "", "BackColor", 1, "7" },
+    { "Banner too long after expansion", "Title = ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nBanner = \\b \\b \\b\r\n", "", "Banner", 2, "63" },
+    { "backslash n in an item path", "Item01 = T|bin\\new.exe\r\n", "", "Item01", 1, "line break" },
+    { "backslash b in DirTarget", "DirTarget = Acme\\bin\r\n", "", "DirTarget", 1, "line break" },
+    { "FileDateTime not a date", "FileDateTime = yesterday\r\n", "", "FileDateTime", 1, "not DEFAULT" },
+    { "FileDateTime out of range", "FileDateTime = 2001/13/1 10:00:00\r\n", "", "FileDateTime", 1, "not DEFAULT" },
+    { "item line loading rejects", "Item01 = T:app.exe\r\n", "", "Item01", 1, "rejects" },
+    { "a lone LF ends a line", "MsgExpl3 = Copying\nMsgExpl4 = Done\r\n", "", "MsgExpl3", 1, "lone LF" },
+    { "a line MS", "", "MS\r\n", "MS", -1, "start of the installation log" },
+};
+
+TEST(LintScript, FindsEachFault) {
+    for (const LintCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string base = CompleteScript();
+        std::string text = c.prepend + base + c.append;
+        int line = c.line > 0 ? c.line : 1 + (int)std::count(text.begin(), text.end() - std::strlen(c.append), '\n');
+        bool found = false;
+        for (const LintFinding &f : LintScript(text))
+            if (f.key == c.key && f.line == line && (!c.says || f.text.find(c.says) != std::string::npos))
+                found = true;
+        EXPECT_TRUE(found) << Findings(text);
+    }
+}
+
+TEST(LintScript, AcceptsWhatIsNotAFault) {
+    std::string base = CompleteScript();
+    const char *fine[] = {
+        "Registry = Acme ; a comment after a blank\r\n",
+        "MsgDetail4u = %s\r\n",                       // details texts may use one %s of the two
+        "MsgExpl2a = Ends in a semicolon;\r\n",
+        "FileDateTime = default\r\n",
+        "FileDateTime = 2001/2/28 23:59:59\r\n",
+        "Item01 = T|bin\\tools.exe\r\n",             // "\t" is no escape
+        "Item01 = T|a.txt, src=new\\notes.txt\r\n",   // src= is read literally
+        "UninstallTitle = 100%% sure\r\n",
+    };
+    for (const char *line : fine) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ("", Findings(line + base));
+    }
+}
+
+TEST(LintScript, ReportsMissingKeysAndDirTargetApart) {
+    std::string findings = Findings("Title = Acme\r\n");
+    EXPECT_NE(std::string::npos, findings.find("MsgQueryCancel is missing"));
+    EXPECT_NE(std::string::npos, findings.find("write \"DirTarget =\""));
+    EXPECT_NE(std::string::npos, findings.find("write \"Registry =\""));
+    EXPECT_EQ(std::string::npos, findings.find("TryOnFloppy"));   // missing means off
+}
+
+TEST(LintScript, ExampleProductIsClean) {
+    std::ifstream in(EXAMPLE_SCRIPT, std::ios::binary);
+    ASSERT_TRUE(in) << EXAMPLE_SCRIPT;
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ("", Findings(text.str()));
+}

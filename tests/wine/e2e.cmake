@@ -1,0 +1,34 @@
+# End-to-end tests under Wine: bash scripts in tests/wine/e2e/ that run the
+# Win32 build (build/win32) in prefixes copied from the test bed's templates.
+# They need the bed that tests/wine/with-testbed.sh sets up around ctest (make
+# test does that); started without it they fail and say so.  Each test has
+# its own prefix, so ctest -j runs them side by side.  Label: wine
+# (ctest -L wine runs only these, -LE wine only the unit tests).
+set(WINE_E2E_DIR ${CMAKE_SOURCE_DIR}/tests/wine/e2e)
+
+function(add_wine_test name script)
+  add_test(NAME ${name} COMMAND bash ${WINE_E2E_DIR}/${script} ${ARGN})
+  # Generous: a cold start on a busy 2-core machine; each step has its own timeout.
+  set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 900)
+endfunction()
+
+foreach(platform nt 98)
+  add_wine_test(wine_msgbox_robot_${platform} msgbox_robot.sh ${platform})
+  add_wine_test(wine_setup_invalid_package_${platform} setup_invalid_package.sh ${platform})
+  add_wine_test(wine_platform_${platform} platform.sh ${platform})
+  add_wine_test(wine_wizard_robot_${platform} wizard_robot.sh ${platform})
+endforeach()
+add_wine_test(wine_testbed_helpers testbed_helpers.sh)
+add_wine_test(wine_testbed_wrapper testbed_wrapper.sh)
+
+# Uninstall mode and the uninstall engine (fixture logs made with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_uninstall_remove_${platform} uninstall_remove.sh ${platform})
+  add_wine_test(wine_uninstall_checks_${platform} uninstall_checks.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
+  add_wine_test(wine_uninstall_full_${platform} uninstall_full.sh ${platform})
+  set_tests_properties(wine_uninstall_full_${platform} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
+add_wine_test(wine_uninstall_product_nt uninstall_product.sh nt)

@@ -1,0 +1,366 @@
+/*
+ * uninstall_engine_w32.cpp -- the uninstall engine's passes over the log.
+ *
+ * Each pass walks the records from LogStart in log order; nothing is taken
+ * in reverse.  The decisions that need no system (companions, key names,
+ * the registry keys of a record, the listing rules) are in removal_plan.cpp
+ * and file_list.cpp.  The engine pumps no messages: it blocks the one GUI
+ * thread for its whole run, waits included.  Its message boxes have no
+ * owner window.
+ *
+ * A record whose value is longer than the 511 characters a reader holds is
+ * passed over in every pass: cut short, it would name some other file.
+ */
+#include "uninstall/uninstall_engine_w32.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+#include "package/messages_w32.h"
+#include "package/script.h"
+#include "package/text.h"
+#include "startup/known_folders.h"
+#include "uninstall/file_list.h"
+#include "uninstall/log.h"
+#include "uninstall/removal_plan.h"
+
+int RemoveStopReason;
+char UninstallCaption[UNINSTALL_CAPTION_SIZE];
+char LogPath[FOLDER_TEXT_SIZE];
+
+#define PRODUCT_WINDOW_WAIT_MS  3000   /* for a product program to close its window */
+#define FINAL_WAIT_MS           1000   /* before returning, as the system settles */
+#define PRODUCT_CLOSE_PARAM     69     /* WM_CLOSE's wParam: the product's programs know it as the installer's */
+
+static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+/* State of one run. */
+static int FullRemoval;
+static const char *Caption;
+static char ProductPrograms[2][ENGINE_PATH_SIZE];
+static const char *const ProductClasses[2] = { "ZQLUMO", "ZQLUMOVD" };
+
+/* True when a directory search for the exact path finds an entry (files
+ * and folders alike). */
+static int FileExists(const char *path)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);   /* nothing to do if close fails */
+    return 1;
+}
+
+/* The first record at or after at whose value fits whole, with its letter
+ * and value stored; NULL at the end of the log. */
+static char *ReadRecord(char *at, char *letter, char *value)
+{
+    while (at != NULL && *at != 0) {
+        char *next = (char *)NextLogRecord(at, letter, value, LOG_VALUE_SIZE);
+        if (RecordValueFits(at, LOG_VALUE_SIZE))
+            return at;
+        at = next;
+    }
+    return NULL;
+}
+
+static char *AfterRecord(char *at)
+{
+    char *lf = strchr(at, '\n');
+    return lf != NULL ? lf + 1 : at + strlen(at);
+}
+
+#define FOR_EACH_RECORD(at, letter, value) \
+    for (char *at = ReadRecord(SetupScript + LogStart, &letter, value); at != NULL; \
+         at = ReadRecord(AfterRecord(at), &letter, value))
+
+static int IsFileRecord(char letter)
+{
+    return letter == 'F' || letter == 'P';
+}
+
+/* Which of the two product programs path is, or -1. */
+static int ProductProgramOf(const char *path)
+{
+    for (int i = 0; i < 2; i++)
+        if (ProductPrograms[i][0] != 0 && SameTextIgnoringCase(path, ProductPrograms[i]))
+            return i;
+    return -1;
+}
+
+int ListDirectoryEntries(const char *pattern)
+{
+    ResetFileList();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int counted = 0;
+    do {
+        if (!AddListingEntry(found.cFileName, &counted))
+            break;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);   /* nothing to do if close fails */
+    return ListingResult(counted);
+}
+
+/* Pattern of a folder's entries: folder + "\*.*"; 0 when it does not fit. */
+static int FolderPattern(const char *folder, char *pattern)
+{
+    return CopyText(pattern, ENGINE_PATH_SIZE, folder) &&
+           AppendText(pattern, ENGINE_PATH_SIZE, "\\*.*");
+}
+
+/*
+ * Files missing: under full removal S and Q records become F records first.
+ * Returns 1 to go on, 0 when the user answered No to "UnistalErr1".
+ */
+static int CheckMissingFiles(void)
+{
+    char letter;
+    char value[LOG_VALUE_SIZE];
+    int count = 0;
+    ResetFileList();
+    FOR_EACH_RECORD(at, letter, value) {
+        if (FullRemoval && (letter == 'Q' || letter == 'S')) {
+            at[0] = 'F';
+            letter = 'F';
+        }
+        if (IsFileRecord(letter) && !FileExists(value)) {
+            count++;
+            AddToFileList(value);
+        }
+    }
+    if (count == 0)
+        return 1;
+    return ShowScriptMessage("UnistalErr1", Caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1,
+                             count, FileList) != IDNO;
+}
+
+/*
+ * Files in use: every existing file of an F or P record and its companions
+ * must open for writing with no sharing.  The product's programs are left
+ * out; their windows are closed when they are removed.  Returns 1 to go on,
+ * 0 after "UnistalErr2".
+ */
+static int CheckFilesInUse(void)
+{
+    char letter;
+    char value[LOG_VALUE_SIZE];
+    char path[ENGINE_PATH_SIZE];
+    int count = 0;
+    ResetFileList();
+    FOR_EACH_RECORD(at, letter, value) {
+        if (!IsFileRecord(letter) || ProductProgramOf(value) >= 0)
+            continue;
+        CopyText(path, sizeof path, value);
+        do {
+            if (!FileExists(path))
+                continue;
+            HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, NULL);
+            if (file == INVALID_HANDLE_VALUE) {
+                count++;
+                AddToFileList(path);
+            } else {
+                CloseHandle(file);   /* nothing to do if close fails */
+            }
+        } while (NextCompanionPath(path));
+    }
+    if (count == 0)
+        return 1;
+    ShowScriptMessage("UnistalErr2", Caption, MB_OK | MB_ICONINFORMATION, count, FileList);
+    return 0;
+}
+
+/* The log file and "LogEvnts.dat" beside it; results not tested. */
+static void DeleteLogFile(void)
+{
+    char events[ENGINE_PATH_SIZE];
+    if (LogPath[0] == 0 || !FileExists(LogPath))
+        return;
+    DeleteFileA(LogPath);
+    if (BuildLogEventsPath(LogPath, events, sizeof events))
+        DeleteFileA(events);
+}
+
+/* Ask the product program's window, if one is open, to close.  Returns 1
+ * when none is left, 0 after "UnistalErr2" naming the program. */
+static int CloseProductWindow(int program, const char *path)
+{
+    HWND window = FindWindowA(ProductClasses[program], NULL);
+    if (window == NULL)
+        return 1;
+    PostMessageA(window, WM_CLOSE, PRODUCT_CLOSE_PARAM, 0);
+    Sleep(PRODUCT_WINDOW_WAIT_MS);
+    if (FindWindowA(ProductClasses[program], NULL) == NULL)
+        return 1;
+    ResetFileList();
+    AddToFileList(path);
+    ShowScriptMessage("UnistalErr2", Caption, MB_OK | MB_ICONINFORMATION, 1, FileList);
+    return 0;
+}
+
+/* Remove path's folder when the path's deletion left it empty. */
+static void RemoveFolderIfEmpty(const char *path)
+{
+    char folder[ENGINE_PATH_SIZE];
+    char pattern[ENGINE_PATH_SIZE];
+    if (!FolderOfPath(path, folder, sizeof folder) || !FolderPattern(folder, pattern))
+        return;
+    if (ListDirectoryEntries(pattern) == 1)
+        RemoveDirectoryA(folder);   /* result not tested: a folder in use stays */
+}
+
+/* Delete the files of F and P records with their companions.  Returns 1,
+ * or 0 when a product window stayed open. */
+static int RemoveFiles(void)
+{
+    char letter;
+    char value[LOG_VALUE_SIZE];
+    char path[ENGINE_PATH_SIZE];
+    FOR_EACH_RECORD(at, letter, value) {
+        if (!IsFileRecord(letter))
+            continue;
+        int program = ProductProgramOf(value);
+        if (program >= 0 && !CloseProductWindow(program, value))
+            return 0;
+        CopyText(path, sizeof path, value);
+        do {
+            if (!FileExists(path))
+                continue;
+            if (!DeleteFileA(path))
+                ShowScriptMessage("UnistalErr3", Caption, MB_OK | MB_ICONINFORMATION, path);
+            RemoveFolderIfEmpty(path);
+        } while (NextCompanionPath(path));
+    }
+    return 1;
+}
+
+/* Remove every logged directory that is empty; report the others. */
+static void RemoveDirectories(void)
+{
+    char letter;
+    char value[LOG_VALUE_SIZE];
+    char pattern[ENGINE_PATH_SIZE];
+    FOR_EACH_RECORD(at, letter, value) {
+        if (letter != 'D' || !FileExists(value) || !FolderPattern(value, pattern))
+            continue;
+        switch (ListDirectoryEntries(pattern)) {
+        case 1:
+            RemoveDirectoryA(value);   /* result not tested */
+            break;
+        case 2:
+            ShowScriptMessage("UnistalErr4", Caption, MB_OK | MB_ICONINFORMATION, value, FileList);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+/* Stop the driver service and, only if it stopped, delete it.  The result
+ * is not reported: a driver that refuses to stop keeps its service. */
+static void StopAndDeleteService(SC_HANDLE manager, const char *name)
+{
+    SERVICE_STATUS status;
+    SC_HANDLE service = OpenServiceA(manager, name, SERVICE_ALL_ACCESS);
+    if (service == NULL)
+        return;
+    if (ControlService(service, SERVICE_CONTROL_STOP, &status))
+        DeleteService(service);   /* result not tested */
+    CloseServiceHandle(service);  /* nothing to do if close fails */
+}
+
+static HKEY RootKey(int root)
+{
+    switch (root) {
+    case KeyRootCurrentUser:  return HKEY_CURRENT_USER;
+    case KeyRootLocalMachine: return HKEY_LOCAL_MACHINE;
+    default:                  return HKEY_CLASSES_ROOT;
+    }
+}
+
+/* Registry keys and, under full removal, driver services.  Records with an
+ * empty value are passed over.  Failures are silent. */
+static void RemoveKeysAndServices(void)
+{
+    char letter;
+    char value[LOG_VALUE_SIZE];
+    RecordKey keys[MAX_RECORD_KEYS];
+    FOR_EACH_RECORD(at, letter, value) {
+        if (value[0] == 0)
+            continue;
+        if (letter == 'N' || letter == 'n') {
+            if (!FullRemoval)
+                continue;
+            SC_HANDLE manager = OpenSCManagerA(NULL, NULL, SC_MANAGER_ALL_ACCESS);
+            if (manager == NULL)
+                continue;
+            StopAndDeleteService(manager, value);
+            CloseServiceHandle(manager);   /* nothing to do if close fails */
+            continue;
+        }
+        int n = RecordKeys(letter, value, keys);
+        for (int i = 0; i < n; i++)
+            RegDeleteKeyA(RootKey(keys[i].root), keys[i].name);   /* result not tested */
+    }
+}
+
+/*
+ * The uninstall registration under UninstallKeyName.  A roll-back whose log
+ * holds no U record ran before this installation registered itself: the
+ * key it would find is an earlier installation's, and stays.  An empty key
+ * name (a Title of blanks only) would name the Uninstall key itself, which
+ * holds every product's registration: nothing is deleted then.
+ */
+static void RemoveRegistration(int kind)
+{
+    char keyName[TITLE_TEXT_SIZE];
+    char key[sizeof UninstallKeyRoot + TITLE_TEXT_SIZE];
+    if (kind == RollBack && !LogHasRecord(SetupScript + LogStart, 'U'))
+        return;
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);
+    if (keyName[0] == 0)
+        return;
+    CopyText(key, sizeof key, UninstallKeyRoot);
+    AppendText(key, sizeof key, keyName);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);   /* result not tested */
+}
+
+int RemoveInstallation(int kind)
+{
+    RemoveStopReason = RemoveCompleted;
+    if (kind == RollBack) {
+        FullRemoval = 1;
+        Caption = BannerCaption;
+    } else {
+        int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        int control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        FullRemoval = shift && control;
+        Caption = UninstallCaption;
+    }
+    BuildProductProgramPath(SystemFolder, "Lumo.exe", ProductPrograms[0], ENGINE_PATH_SIZE);
+    BuildProductProgramPath(SystemFolder, "LumoVD.exe", ProductPrograms[1], ENGINE_PATH_SIZE);
+
+    if (!CheckMissingFiles()) {
+        RemoveStopReason = RemoveDeclined;
+        return 0;
+    }
+    if (!CheckFilesInUse()) {
+        RemoveStopReason = RemoveFilesInUse;
+        return 0;
+    }
+    DeleteLogFile();
+    if (!RemoveFiles()) {
+        RemoveStopReason = RemoveWindowOpen;
+        return 0;
+    }
+    RemoveDirectories();
+    RemoveKeysAndServices();
+    RemoveRegistration(kind);
+    Sleep(FINAL_WAIT_MS);
+    return 1;
+}
