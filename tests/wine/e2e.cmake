@@ -32,3 +32,12 @@ foreach(platform nt 98)
   set_tests_properties(wine_uninstall_full_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
 add_wine_test(wine_uninstall_product_nt uninstall_product.sh nt)
+
+# Setup loading: package faults, the start-up notice, the floppy hand-over,
+# the single-instance rule (test packages assembled with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_loading_invalid_package_${platform} loading_invalid_package.sh ${platform})
+  add_wine_test(wine_loading_notice_${platform} loading_notice.sh ${platform})
+endforeach()
+add_wine_test(wine_loading_floppy loading_floppy.sh)
+add_wine_test(wine_loading_single_instance loading_single_instance.sh)

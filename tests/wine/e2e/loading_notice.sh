@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# loading_notice.sh nt|98 -- a package that loads shows the start-up
+# notice: its caption is the script's "Banner", control 1001 holds
+# "MsgInit", and it stays at least 2 s even for a tiny package.  With no
+# wizard yet the run then ends with exit code 0.
+#
+# The notice's program sleeps while the notice is up, so the robot's
+# WM_GETTEXT would go unanswered; notice_probe reads the stored text.
+# The 2 s are checked as the whole run from start to exit (no upper bound).
+set -u
+platform=${1:?usage: loading_notice.sh nt|98}
+source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/loading_packages.sh"
+tb_begin "loading_notice_$platform"
+tb_new_prefix "$platform"
+exit_done=0 # EXIT_DONE in startup/exit_codes.h
+work=$TB_LOG/packages
+mkdir -p "$work"
+echo "Read me first." >"$work/readme.txt"
+probe=$(tb_put "$TESTBED_WIN32/notice_probe.exe")
+
+# Two packages: the plain one, and one with a dialog font face but no size
+# (the notice then uses 8 points; it must still show its text).
+lp_script "$work/plain.su" "Title = Acme Tool" "Banner = Acme Setup" \
+    "MsgInit = Checking the \\b package;  a comment" "DirTarget = Acme" "Item01 = T|readme.txt"
+lp_script "$work/face.su" "Title = Acme Tool" "Banner = Acme Face Setup" \
+    "DialogsFontFace = Tahoma" "MsgInit = Checking with a face of its own" "Item01 = T|readme.txt"
+lp_package "$work/plain.exe" "$work/plain.su" "$work/readme.txt"
+lp_package "$work/face.exe" "$work/face.su" "$work/readme.txt"
+
+for row in "plain|Acme Setup|Checking the Acme Tool package" "face|Acme Face Setup|Checking with a face of its own"; do
+    IFS='|' read -r name caption text <<<"$row"
+    exe=$(tb_put "$work/$name.exe" 'C:\Install')
+    start=$(date +%s%N)
+    tb_start "$name" "$exe"
+    out=$(tb_wine "$probe" "$caption" 1001 30000) || tb_fail "$name: no notice captioned '$caption'"
+    tb_wait "$name"
+    rc=$?
+    ms=$((($(date +%s%N) - start) / 1000000))
+    tb_expect "$name: notice text" "$text" "$(tb_value text <<<"$out")"
+    tb_expect "$name: exit code" "$exit_done" "$rc"
+    [ $ms -ge 2000 ] || tb_fail "$name: the run took $ms ms; the notice must stay 2,000 ms"
+    echo "$name: notice '$text' under '$caption', shown $(tb_value shown_ms <<<"$out") ms, run $ms ms, exit $rc"
+done
