@@ -68,7 +68,7 @@ example: build
 	@$(NATIVE)/supack build example/acme.script -o build/example/AcmeSetup.exe \
 	    --source example/files --source $(WIN32)/example
 
-demo: build
+demo: example
 	@bash scripts/demo.sh
 
 clean:
