@@ -98,8 +98,10 @@ static void ReadFileSegments(StdioSeam *s, int keepFiles, PackageReport *r)
             seg.mode = stream[0];
             seg.dictBits = stream[1];
         }
+        /* A file segment may expand to any size; SIZE_MAX, not a shifted
+         * constant, since size_t has 32 bits in the Windows build. */
         seg.result = ExpandSegment(stream.data(), stream.size(), keepFiles ? &seg.bytes : NULL,
-                                   (size_t)1 << 40, &seg.expanded);
+                                   SIZE_MAX, &seg.expanded);
         if (seg.result != 0)
             r->problems.push_back(ItemName(item) + ": its segment " + ExplodeResultText(seg.result) +
                                   "; the installation would stop at this file");

@@ -41,3 +41,7 @@ foreach(platform nt 98)
 endforeach()
 add_wine_test(wine_loading_floppy loading_floppy.sh)
 add_wine_test(wine_loading_single_instance loading_single_instance.sh)
+
+# The packaging tool's Windows build: builds and verifies a package in a
+# prefix, the same bytes as the Linux build.
+add_wine_test(wine_supack_win32 supack_win32.sh)
