@@ -157,6 +157,38 @@ static void CheckMissing(const std::string &text, std::vector<LintFinding> *out)
     }
 }
 
+/*
+ * A plain text is shown as it stands, never formatted: a "%" needs no
+ * doubling there, so "%%" shows two percent signs, and a placeholder shows
+ * as its own characters.  A "%" that starts no placeholder ("100% done")
+ * is fine.
+ */
+static void CheckPlainText(const char *key, int line, const std::string &value, std::vector<LintFinding> *out)
+{
+    std::string have;
+    int doubled = 0;
+    for (size_t i = 0; i < value.size(); i++) {
+        if (value[i] != '%')
+            continue;
+        if (i + 1 < value.size() && value[i + 1] == '%') {
+            doubled = 1;
+            i++;
+            continue;
+        }
+        size_t end = value.find_first_of("cdiuxXs", i + 1);
+        char kinds[4];
+        if (end != std::string::npos &&
+            ReadPlaceholders(value.substr(i, end + 1 - i).c_str(), kinds, sizeof kinds))
+            have += kinds;
+    }
+    if (!have.empty())
+        Add(out, line, key, std::string(key) + " is shown as it stands, with no arguments, but holds "
+            "placeholders \"" + have + "\" that would show as written: reword it without them");
+    if (doubled)
+        Add(out, line, key, std::string(key) + " is shown as it stands, so \"%%\" shows two percent signs: "
+            "write one \"%\"");
+}
+
 static void CheckPlaceholders(const std::string &text, std::vector<LintFinding> *out)
 {
     for (const char *const *k = ScriptKeys; *k; k++) {
@@ -170,6 +202,10 @@ static void CheckPlaceholders(const std::string &text, std::vector<LintFinding> 
         int plainOption = !*args && (k - ScriptKeys) < 22;
         if (plainOption)
             continue;   /* options are never formatted */
+        if (!*args) {
+            CheckPlainText(*k, line, value, out);
+            continue;
+        }
         char kinds[64];
         std::string want = args;
         if (!ReadPlaceholders(value.c_str(), kinds, sizeof kinds)) {
@@ -178,10 +214,7 @@ static void CheckPlaceholders(const std::string &text, std::vector<LintFinding> 
         }
         std::string have = kinds;
         int fits = have == want || (details && have == "s");
-        if (!*args && !have.empty())
-            Add(out, line, *k, std::string(*k) + " is shown as it stands but holds placeholders \"" + have +
-                "\": write \"%%\" for a percent sign");
-        else if (*args && !fits)
+        if (!fits)
             Add(out, line, *k, std::string(*k) + " takes the arguments \"" + want +
                 "\" ('s' a text, 'd' a number or %c) in this order, but its placeholders are \"" + have + "\"");
     }

@@ -6,7 +6,7 @@ script=$FIXTURES/lint_faults.script
 expect_rc 1 "$SUPACK" lint "$script"
 cat "$WORK/out"
 contains "$WORK/out" "$script:2: Registry: the lookup of Registry finds this line"     # shadowed by RegistryX
-contains "$WORK/out" "$script:4: MsgInit: MsgInit is shown as it stands but holds placeholders"
+contains "$WORK/out" "$script:4: MsgInit: MsgInit is shown as it stands, with no arguments, but holds placeholders"
 contains "$WORK/out" "$script:5: MsgExpl1: the \";\" cuts the value of MsgExpl1"
 contains "$WORK/out" "$script:6: BackColor: BackColor is 9 characters long"
 contains "$WORK/out" "$script:7: Item01: Item01 holds \"\\b\" or \"\\n\""

@@ -61,6 +61,7 @@ static const LintCase kCases[] = {
     { "Item10 below Item100", "Item100 = T|a.txt\r\nItem10 = T|b.txt\r\n", "", "Item10", 1, "move the Item10 line" },
     { "Item10 only as Item100", "Item100 = T|a.txt\r\n", "", "Item10", 1, "no line of its own" },
     { "plain text with a placeholder", "MsgInit = Loading %s\r\n", "", "MsgInit", 1, "placeholders" },
+    { "a plain text with %% for a percent sign", "MsgExpl3 = 100%% done\r\n", "", "MsgExpl3", 1, "two percent signs" },
     { "placeholders in the wrong order", "UnistalErr1 = %s missing: %d\r\n", "", "UnistalErr1", 1, "\"ds\"" },
     { "a number where a text goes", "MsgErrCopyFile = Cannot write %d\r\n", "", "MsgErrCopyFile", 1, "\"s\"" },
     { "a wide text placeholder", "MsgErrShortcut = %S\r\n", "", "MsgErrShortcut", 1, "cannot take" },
@@ -102,6 +103,8 @@ TEST(LintScript, AcceptsWhatIsNotAFault) {
         "Item01 = T|bin\\tools.exe\r\n",             // "\t" is no escape
         "Item01 = T|a.txt, src=new\\notes.txt\r\n",   // src= is read literally
         "UninstallTitle = 100%% sure\r\n",
+        "MsgExpl3 = 100% done, 5% to go\r\n",          // a plain text shows "%" as written
+        "MsgExpl3 = 100%\r\n",
     };
     for (const char *line : fine) {
         SCOPED_TRACE(line);
