@@ -9,6 +9,7 @@
 #include <string>
 
 #include "supack/lint.h"
+#include "supack/script_checks.h"
 
 #ifndef EXAMPLE_SCRIPT
 #error "EXAMPLE_SCRIPT must name the example product's script"
@@ -120,10 +121,31 @@ TEST(LintScript, ReportsMissingKeysAndDirTargetApart) {
     EXPECT_EQ(std::string::npos, findings.find("TryOnFloppy"));   // missing means off
 }
 
-TEST(LintScript, ExampleProductIsClean) {
+static std::string ExampleScript()
+{
     std::ifstream in(EXAMPLE_SCRIPT, std::ios::binary);
-    ASSERT_TRUE(in) << EXAMPLE_SCRIPT;
+    EXPECT_TRUE(in) << EXAMPLE_SCRIPT;
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ("", Findings(text.str()));
+    return text.str();
+}
+
+TEST(LintScript, ExampleProductIsClean) {
+    EXPECT_EQ("", Findings(ExampleScript()));
+}
+
+// lint is silent also about options whose absence is a default, so check
+// that the example writes every key and every kind letter.
+TEST(ExampleProduct, HasEveryKeyAndEveryKindLetter) {
+    std::string text = ExampleScript();
+    for (const char *const *k = ScriptKeys; *k; k++) {
+        std::string key = std::strcmp(*k, "Item%02d") == 0 ? "Item01" : *k;
+        EXPECT_EQ(0, FindKeyLine(text, key.c_str()) < 0) << key << " has no line";
+    }
+    std::string kinds;
+    for (const ScriptItem &item : ReadScriptItems(text))
+        kinds += item.entry.pathSpec[0];
+    for (char kind : std::string("CSQPTWcsqptw"))
+        EXPECT_NE(std::string::npos, kinds.find(kind)) << "no item of kind " << kind;
+    EXPECT_NE(std::string::npos, kinds.find_first_not_of("CSQPTWcsqptw")) << "no item of another letter";
 }
