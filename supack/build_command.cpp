@@ -160,6 +160,13 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
                      "this line; write K|path (a kind letter, \"|\", a path of at most 125 characters), "
                      "and for a shortcut P|link.lnk, K|target with the \",\" right after the first field");
             ok = 0;
+        } else if (strchr(item.entry.pathSpec, '\n') || strchr(item.entry.source, '\n')) {
+            /* Only CR ends a value, so on a line that ends in a lone LF the
+             * path runs on into the next line; no Windows file name holds
+             * a line break, so the item could never be installed. */
+            Complain(At(o, item.line) + item.key + ": its line ends in a lone LF, so its path runs on into "
+                     "the next line and names no file that can exist: save the script with CR LF line ends");
+            ok = 0;
         } else if (!item.shortcut && !item.sourceProblem.empty()) {
             Complain(At(o, item.line) + item.key + ": " + item.sourceProblem);
             ok = 0;
@@ -182,7 +189,7 @@ static int ReadSources(const BuildOptions &o, const std::vector<ScriptItem> &ite
 {
     int ok = 1;
     for (const ScriptItem &item : items) {
-        if (!item.accepted || item.shortcut || !item.sourceProblem.empty())
+        if (!item.accepted || item.shortcut || !item.sourceProblem.empty() || strchr(item.entry.pathSpec, '\n'))
             continue;   /* already refused */
         PackedFile f;
         f.item = &item;
