@@ -47,7 +47,14 @@ int ReadPlaceholders(const char *text, char *out, unsigned size)
         p++;
         if (*p == '%')
             continue;
-        while (*p == '-' || *p == '#' || *p == '0')
+        /* wsprintfA takes each flag once, in this order; any other order
+         * ends its placeholder at the stray flag, and the letter behind it
+         * is plain text, so the arguments after it would shift. */
+        if (*p == '-')
+            p++;
+        if (*p == '#')
+            p++;
+        if (*p == '0')
             p++;
         while (*p >= '0' && *p <= '9')
             p++;

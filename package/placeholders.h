@@ -19,8 +19,9 @@
 const char *ScriptTextArguments(const char *key);
 
 /*
- * 1 when every placeholder of text is one wsprintfA reads (an optional "-",
- * "#", "0", width, ".precision", "l" or "h", then c, d, i, u, x, X or s;
+ * 1 when every placeholder of text is one wsprintfA reads (optional "-",
+ * "#" and "0" in that order, width, ".precision", "l" or "h", then c, d, i,
+ * u, x, X or s;
  * "%%" is a plain percent sign) and the placeholders, in order, take no more
  * arguments than args lists and each of the kind it lists ('s' for "%s" or
  * "%hs"; 'd' for the numeric ones and "%c").  Fewer placeholders than

@@ -34,4 +34,4 @@ echo "install-deps: installing$missing" >&2
 [ $need_i386 = 1 ] && dpkg --add-architecture i386
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q >/dev/null
-apt-get install -y -q --no-install-recommends $missing >/dev/null
+apt-get install -y -q $missing >/dev/null

@@ -21,6 +21,14 @@ static const FitCase kFitCases[] = {
     { "star %*d", "d", 0 },
     { "ends in %", "", 0 },
     { "odd %q", "d", 0 },
+    // wsprintfA takes "-", "#" and "0" once each, in that order; at a flag out
+    // of place its placeholder ends, "d" is plain text and "%s" gets the number
+    { "%-#05d files: %s", "ds", 1 },
+    { "%00d files: %s", "ds", 1 },              // the second 0 is the width
+    { "%0-d files: %s", "ds", 0 },
+    { "%#-d files: %s", "ds", 0 },
+    { "%0#d files: %s", "ds", 0 },
+    { "%--d files: %s", "ds", 0 },
 };
 
 TEST(PlaceholdersFit, OnlyMatchingPlaceholdersAreFormatted) {
