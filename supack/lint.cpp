@@ -258,6 +258,30 @@ static void CheckLoneLineFeeds(const std::string &text, std::vector<LintFinding>
     }
 }
 
+/* Item lines are looked up as "Item%02d" for the numbers 1 to 100: a line
+ * "Item1", "Item00" or "Item101" is never read, and its item is silently
+ * left out of the package. */
+static void CheckItemNumbers(const std::string &text, std::vector<LintFinding> *out)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t digits = at + 4;
+        size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            end++;
+        if (text.compare(at, 4, "Item") == 0 && end > digits) {
+            std::string number = text.substr(digits, end - digits);
+            long n = number.size() > 4 ? 0 : std::stol(number);
+            if (number.size() == 1 || n < 1 || n > LAST_ITEM_NUMBER)
+                Add(out, LineNumberAt(text, at), "Item" + number, "Item" + number + " is never read: item "
+                    "lines are numbered 01 to 100 with at least two digits (Item01, Item02, ...)");
+        }
+        size_t lf = text.find('\n', at);
+        if (lf == std::string::npos)
+            break;
+        at = lf + 1;
+    }
+}
+
 static void CheckLengths(const std::string &text, std::vector<LintFinding> *out)
 {
     for (const LengthLimit &l : Limits) {
@@ -351,6 +375,7 @@ std::vector<LintFinding> LintScript(const std::string &text)
     CheckSemicolons(text, &out);
     CheckLengths(text, &out);
     CheckLoneLineFeeds(text, &out);
+    CheckItemNumbers(text, &out);
     CheckPathEscapes(text, items, &out);
     CheckFileDateTime(text, &out);
     CheckItems(text, items, &out);

@@ -77,6 +77,9 @@ static const LintCase kCases[] = {
     { "item line loading rejects", "Item01 = T:app.exe\r\n", "", "Item01", 1, "rejects" },
     { "a lone LF ends a line", "MsgExpl3 = Copying\nMsgExpl4 = Done\r\n", "", "MsgExpl3", 1, "lone LF" },
     { "a line MS", "", "MS\r\n", "MS", -1, "start of the installation log" },
+    { "an item number of one digit", "Item1 = T|a.txt\r\n", "", "Item1", 1, "never read" },
+    { "item number 0", "Item00 = T|a.txt\r\n", "", "Item00", 1, "never read" },
+    { "an item number past 100", "Item101 = T|a.txt\r\n", "", "Item101", 1, "never read" },
 };
 
 TEST(LintScript, FindsEachFault) {
@@ -106,6 +109,7 @@ TEST(LintScript, AcceptsWhatIsNotAFault) {
         "UninstallTitle = 100%% sure\r\n",
         "MsgExpl3 = 100% done, 5% to go\r\n",          // a plain text shows "%" as written
         "MsgExpl3 = 100%\r\n",
+        "Item99 = T|z.txt\r\n",                     // two digits: read
     };
     for (const char *line : fine) {
         SCOPED_TRACE(line);
