@@ -198,7 +198,7 @@ std::string SourcePathOf(const ScriptItem &item, std::string *problem)
 }
 
 /* The base folder a kind letter's path expands into, 0 for none (the rest
- * of the spec is used unchanged).  "S" stands for the System folder. */
+ * of the path spec is used unchanged).  "S" stands for the System folder. */
 static char BaseOf(char kind)
 {
     switch (kind) {
