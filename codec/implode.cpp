@@ -50,6 +50,15 @@
 #define IMP_GOOD_LENGTH  32                   /* a match this long is taken without looking ahead */
 #endif
 
+/* The per-byte steps are inlined into the coding loop: as calls they cost
+ * more than their work on incompressible input, where every byte is a
+ * search that finds nothing and a literal. */
+#if defined(__GNUC__)
+#define IMP_INLINE inline __attribute__((always_inline))
+#else
+#define IMP_INLINE inline
+#endif
+
 struct ImplodeState {
     PkReadFn read;
     PkWriteFn write;
@@ -129,7 +138,7 @@ static unsigned CopyBits(const ImplodeState *s, unsigned length, unsigned distan
     return 1u + kEncode.lengthBits[length] + kEncode.distanceBits[(distance - 1) >> low] + low;
 }
 
-static void PutLiteral(ImplodeState *s, unsigned byte)
+static IMP_INLINE void PutLiteral(ImplodeState *s, unsigned byte)
 {
     if (s->mode == CMP_BINARY)
         PutBits(s, byte << 1, 9);
@@ -207,10 +216,12 @@ static inline void HashUpTo(ImplodeState *s, unsigned end)
  * position with the same pair hash gives a copy of 2 when it holds the same
  * two bytes within reach.  The pair table keeps only the low byte of that
  * position: a copy of 2 reaches back at most 256 bytes, so the low byte
- * fixes the position within reach, and an entry written longer ago names
- * some position within reach whose bytes are checked like any other.
+ * fixes the position within reach.  An entry written longer ago names a
+ * position within reach that holds no pair of that hash (it would have
+ * replaced the entry), so its check fails as the reach check on a whole
+ * position would.
  */
-static unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
+static IMP_INLINE unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
 {
     unsigned limit = s->fill - pos;
     if (limit > PK_MAX_LENGTH)
