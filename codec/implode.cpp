@@ -33,26 +33,31 @@
 #define IMP_LOOKAHEAD    (PK_MAX_LENGTH + 2)  /* bytes wanted ahead of the coding position */
 #define IMP_WINDOW_SIZE  (IMP_SLIDE_AT + IMP_LOOKAHEAD + IMP_READ_SIZE)
 #ifndef IMP_HASH_BITS
-#define IMP_HASH_BITS    11
+#define IMP_HASH_BITS    12                   /* chains: hash of three bytes */
 #endif
-#define IMP_HASH_BITS_                   /* chains: hash of three bytes */
 #define IMP_HASH_SIZE    (1u << IMP_HASH_BITS)
 #ifndef IMP_PAIR_BITS
-#define IMP_PAIR_BITS    12
+#define IMP_PAIR_BITS    12                   /* newest position per hash of two bytes */
 #endif
-#define IMP_PAIR_BITS_                   /* newest position per hash of two bytes */
 #define IMP_PAIR_SIZE    (1u << IMP_PAIR_BITS)
 #ifndef IMP_CHAIN_DEPTH
-#define IMP_CHAIN_DEPTH  1024
+#define IMP_CHAIN_DEPTH  1024                 /* candidates tried per position */
 #endif
-#define IMP_CHAIN_DEPTH_                   /* candidates tried per position */
 #ifndef IMP_NICE_LENGTH
 #define IMP_NICE_LENGTH  64                   /* a match this long ends the chain walk */
 #endif
 #ifndef IMP_GOOD_LENGTH
-#define IMP_GOOD_LENGTH  32
+#define IMP_GOOD_LENGTH  32                   /* a match this long is taken without looking ahead */
 #endif
-#define IMP_GOOD_LENGTH_                   /* a match this long is taken without looking ahead */
+
+/* The per-byte steps are inlined into the coding loop: as calls they cost
+ * more than their work on incompressible input, where every byte is a
+ * search that finds nothing and a literal. */
+#if defined(__GNUC__)
+#define IMP_INLINE inline __attribute__((always_inline))
+#else
+#define IMP_INLINE inline
+#endif
 
 struct ImplodeState {
     PkReadFn read;
@@ -70,11 +75,13 @@ struct ImplodeState {
     int inEnded;
     uint16_t head[IMP_HASH_SIZE];  /* newest window position per three-byte hash */
     uint16_t prev[IMP_HISTORY];    /* by position modulo the dictionary: the next older one */
-    uint16_t pairs[IMP_PAIR_SIZE]; /* newest window position per two-byte hash */
+    uint8_t pairs[IMP_PAIR_SIZE];  /* low byte of the newest window position per two-byte hash */
     uint8_t window[IMP_WINDOW_SIZE + 8];
     uint8_t out[IMP_BLOCK_SIZE + 16];
 };
 static_assert(sizeof(ImplodeState) + 7 <= CMP_BUFFER_SIZE, "implode state must fit its work area");
+static_assert((PK_SHORT_REACH & (PK_SHORT_REACH - 1)) == 0 && PK_SHORT_REACH <= 256 && IMP_HISTORY % PK_SHORT_REACH == 0,
+              "the pair table's low bytes must fix a position within reach and survive a window move");
 
 static constexpr EncodeTables kEncode = BuildEncodeTables();
 
@@ -131,7 +138,7 @@ static unsigned CopyBits(const ImplodeState *s, unsigned length, unsigned distan
     return 1u + kEncode.lengthBits[length] + kEncode.distanceBits[(distance - 1) >> low] + low;
 }
 
-static void PutLiteral(ImplodeState *s, unsigned byte)
+static IMP_INLINE void PutLiteral(ImplodeState *s, unsigned byte)
 {
     if (s->mode == CMP_BINARY)
         PutBits(s, byte << 1, 9);
@@ -171,34 +178,50 @@ static inline unsigned MatchLength(const uint8_t *a, const uint8_t *b, unsigned 
     return limit;
 }
 
-/* Enter window positions up to (not including) end into the chains and the
- * pair table; a position needs its next two bytes for its hash, so the last
- * two bytes of the input so far wait for more. */
+/* Enter window position p into its chain and the pair table.  A position
+ * needs its next two bytes for its hash, so it is entered only once they are
+ * in the window. */
+static inline void Enter(ImplodeState *s, unsigned p, unsigned tripleHash, unsigned pairHash)
+{
+    s->prev[p & (IMP_HISTORY - 1)] = s->head[tripleHash];
+    s->head[tripleHash] = (uint16_t)p;
+    s->pairs[pairHash] = (uint8_t)p;
+}
+
+/* Enter window positions up to (not including) end; the last two bytes of
+ * the input so far wait for more. */
 static inline void HashUpTo(ImplodeState *s, unsigned end)
 {
     if (end + 2 > s->fill)
         end = s->fill >= 2 ? s->fill - 2 : 0;
     for (unsigned p = s->hashed; p < end; p++) {
         const uint8_t *at = s->window + p;
-        unsigned h = TripleHash(at);
-        s->prev[p & (IMP_HISTORY - 1)] = s->head[h];
-        s->head[h] = (uint16_t)p;
-        s->pairs[PairHash(at)] = (uint16_t)p;
+        Enter(s, p, TripleHash(at), PairHash(at));
     }
     if (end > s->hashed)
         s->hashed = end;
 }
 
 /*
- * Longest match for the bytes at pos, before pos is entered into the
- * chains.  Returns its length (0 for none) and sets *distance to the nearest
+ * Longest match for the bytes at pos, searched before pos is entered into
+ * the chains; pos is entered right after, with the hashes the search has
+ * computed, so the caller's next HashUpTo starts behind it.  Every position
+ * is searched at most once and in order, so entering it early changes
+ * nothing a later search sees.
+ *
+ * Returns the length (0 for none) and sets *distance to the nearest
  * distance that gives it.  Chains are walked newest first and stop at the
  * first entry that is not older than the one before it (a slot reused since)
  * or lies more than a dictionary back.  Without a match of 3, the newest
  * position with the same pair hash gives a copy of 2 when it holds the same
- * two bytes within reach.
+ * two bytes within reach.  The pair table keeps only the low byte of that
+ * position: a copy of 2 reaches back at most 256 bytes, so the low byte
+ * fixes the position within reach.  An entry written longer ago names a
+ * position within reach that holds no pair of that hash (it would have
+ * replaced the entry), so its check fails as the reach check on a whole
+ * position would.
  */
-static unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
+static IMP_INLINE unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
 {
     unsigned limit = s->fill - pos;
     if (limit > PK_MAX_LENGTH)
@@ -206,12 +229,19 @@ static unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
     if (limit < 2)
         return 0;
     const uint8_t *here = s->window + pos;
+    unsigned pairHash = PairHash(here);
+    unsigned pairLow = s->pairs[pairHash];
     unsigned best = 2;
     unsigned bestDistance = 0;
     if (limit >= 3) {
+        unsigned tripleHash = TripleHash(here);
         unsigned oldest = pos > s->dictBytes ? pos - s->dictBytes : 0;
         unsigned newer = pos;
-        unsigned candidate = s->head[TripleHash(here)];
+        unsigned candidate = s->head[tripleHash];
+        if (s->hashed == pos) {
+            Enter(s, pos, tripleHash, pairHash);
+            s->hashed = pos + 1;
+        }
         for (unsigned depth = IMP_CHAIN_DEPTH; depth && candidate < newer && candidate >= oldest; depth--) {
             const uint8_t *there = s->window + candidate;
             if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
@@ -226,15 +256,14 @@ static unsigned FindMatch(ImplodeState *s, unsigned pos, unsigned *distance)
             newer = candidate;
             candidate = s->prev[candidate & (IMP_HISTORY - 1)];
         }
+        if (bestDistance) {
+            *distance = bestDistance;
+            return best;
+        }
     }
-    if (bestDistance) {
-        *distance = bestDistance;
-        return best;
-    }
-    unsigned candidate = s->pairs[PairHash(here)];
-    if (candidate < pos && pos - candidate <= PK_SHORT_REACH &&
-        s->window[candidate] == here[0] && s->window[candidate + 1] == here[1]) {
-        *distance = pos - candidate;
+    unsigned back = ((pos - pairLow - 1) & (PK_SHORT_REACH - 1)) + 1;
+    if (back <= pos && s->window[pos - back] == here[0] && s->window[pos - back + 1] == here[1]) {
+        *distance = back;
         return 2;
     }
     return 0;
@@ -283,7 +312,8 @@ static bool LaterCopyWins(const ImplodeState *s, unsigned length, unsigned dista
 
 /* Move the window down by one dictionary, and the chain entries with it;
  * entries that fall off the front become 0, which the chain walk treats as
- * the oldest possible position and checks like any other. */
+ * the oldest possible position and checks like any other.  The pair table's
+ * low bytes stay as they are: the move is a multiple of 256. */
 static void Slide(ImplodeState *s)
 {
     memmove(s->window, s->window + IMP_HISTORY, s->fill - IMP_HISTORY + 8);
@@ -294,8 +324,6 @@ static void Slide(ImplodeState *s)
         s->head[i] = s->head[i] >= IMP_HISTORY ? (uint16_t)(s->head[i] - IMP_HISTORY) : 0;
     for (unsigned i = 0; i < IMP_HISTORY; i++)
         s->prev[i] = s->prev[i] >= IMP_HISTORY ? (uint16_t)(s->prev[i] - IMP_HISTORY) : 0;
-    for (unsigned i = 0; i < IMP_PAIR_SIZE; i++)
-        s->pairs[i] = s->pairs[i] >= IMP_HISTORY ? (uint16_t)(s->pairs[i] - IMP_HISTORY) : 0;
 }
 
 /* Keep IMP_LOOKAHEAD bytes ahead of cur while the input lasts. */

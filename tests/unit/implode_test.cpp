@@ -84,6 +84,7 @@ static std::vector<ShapeCase> Shapes()
         {"repeat at 4,097", RepeatAtDistance(4097, 600, 5)},
         {"pairs at 256", PairsAtDistance(256, 6)},
         {"pairs at 257", PairsAtDistance(257, 6)},
+        {"pairs at 512", PairsAtDistance(512, 6)},
         {"either side of the window: 8,191", Text(8191)},
         {"either side of the window: 8,193", Text(8193)},
     };
@@ -107,4 +108,14 @@ TEST(Implode, CompressesRunsAndText)
 {
     EXPECT_LT(Implode(RunOf(100000, 0), CMP_BINARY, 4096).size(), 600u);     // about 3 bytes per 518
     EXPECT_LT(Implode(Text(50000), CMP_ASCII, 4096).size(), 50000u / 3);
+}
+
+TEST(Implode, CodesPairsWithinReachAsCopiesOfTwo)
+{
+    // 200 pairs repeated 256 back in random bytes: each can be a copy of 2,
+    // 14 bits for the 18 of two literals, about 100 bytes in all.  A pair
+    // lookup that misses them still round-trips, so only the size shows it.
+    Bytes data = PairsAtDistance(256, 6);
+    size_t allLiterals = 2 + (9 * data.size() + 1 + 7 + 8 + 7) / 8;   // header, literals, end code
+    EXPECT_LT(Implode(data, CMP_BINARY, 4096).size() + 80, allLiterals);
 }
