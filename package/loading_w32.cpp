@@ -44,6 +44,7 @@
 #include "package/text.h"
 #include "resources/resource.h"
 #include "startup/known_folders.h"
+#include "wizard/wizard_state.h"
 #include "startup/startup_w32.h"
 #include "uninstall/log.h"
 

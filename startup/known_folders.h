@@ -1,7 +1,7 @@
 /*
- * known_folders.h -- the folders start-up resolves and the state every
- * later step reads: the KnownFolders, the PackagePath, AutoMode, the
- * BannerCaption.
+ * known_folders.h -- the folders start-up resolves and the paths every
+ * later step reads: the KnownFolders and the PackagePath.  (AutoMode and
+ * the BannerCaption are wizard state: wizard/wizard_state.h.)
  *
  * Each folder text is at most 127 characters and ends in a backslash
  * (the Program Files folder is empty when its registry key cannot be
@@ -18,8 +18,6 @@ extern char ProgramsFolder[FOLDER_TEXT_SIZE];     /* the program-menu folder + a
 extern char ProgramFilesFolder[FOLDER_TEXT_SIZE]; /* "ProgramFilesDir" + a backslash; empty if the key is missing */
 extern char TargetFolder[FOLDER_TEXT_SIZE];       /* set by the directory page or the upgrade check */
 extern char PackagePath[PATH_TEXT_SIZE];          /* the running executable's full path */
-extern char BannerCaption[TITLE_TEXT_SIZE];       /* "Banner" once the script is loaded; "Setup" before */
-extern int AutoMode;                              /* "/A": the wizard runs unattended */
 
 /* Resolve the Windows, System, Programs and Program Files folders (start-up). */
 void ResolveKnownFolders(void);

@@ -18,8 +18,6 @@ char ProgramsFolder[FOLDER_TEXT_SIZE];
 char ProgramFilesFolder[FOLDER_TEXT_SIZE];
 char TargetFolder[FOLDER_TEXT_SIZE];
 char PackagePath[PATH_TEXT_SIZE];
-char BannerCaption[TITLE_TEXT_SIZE] = "Setup";
-int AutoMode;
 
 int IsWindowsNT(void)
 {

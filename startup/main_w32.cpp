@@ -16,6 +16,7 @@
 #include "startup/command_line.h"
 #include "startup/exit_codes.h"
 #include "startup/known_folders.h"
+#include "wizard/wizard_state.h"
 #include "startup/run_wizard_w32.h"
 #include "startup/startup_w32.h"
 #include "uninstall/uninstall_mode_w32.h"

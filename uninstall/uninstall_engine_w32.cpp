@@ -21,6 +21,7 @@
 #include "package/script.h"
 #include "package/text.h"
 #include "startup/known_folders.h"
+#include "wizard/wizard_state.h"
 #include "uninstall/file_list.h"
 #include "uninstall/log.h"
 #include "uninstall/removal_plan.h"
