@@ -7,6 +7,19 @@
 #include "package/file_seam_w32.h"
 
 #include <lzexpand.h>
+#include <string.h>
+
+INT OpenLzFile(const char *path)
+{
+    OFSTRUCT of;
+    if (strlen(path) < OFS_MAXPATHNAME)
+        return LZOpenFileA((LPSTR)path, &of, OF_READ);
+    char shortPath[OFS_MAXPATHNAME];
+    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+    if (n == 0 || n >= sizeof shortPath)
+        return LZERROR_BADINHANDLE;   /* no short form that fits: nothing to open */
+    return LZOpenFileA(shortPath, &of, OF_READ);
+}
 
 static long LzReadSeam(void *ctx, void *buf, long want)
 {

@@ -13,6 +13,15 @@
 
 #include "package/file_seam.h"
 
+/*
+ * Open path for reading through the LZ file interface (LZOpenFileA,
+ * OF_READ).  LZOpenFileA keeps the path in an OFSTRUCT of 128 bytes and
+ * fails on anything longer, so a longer path is opened under its short
+ * form (GetShortPathNameA) instead.  Returns the LZ handle (>= 0), or a
+ * negative LZERROR code when the file cannot be opened under either name.
+ */
+INT OpenLzFile(const char *path);
+
 /* A seam over an LZ handle from LZOpenFileA (read only); the caller closes
  * the handle with LZClose. */
 void LzSeam(FileSeam *seam, INT *lzHandle);
