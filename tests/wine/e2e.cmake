@@ -45,3 +45,9 @@ add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 # The packaging tool's Windows build: builds and verifies a package in a
 # prefix, the same bytes as the Linux build.
 add_wine_test(wine_supack_win32 supack_win32.sh)
+
+# The wizard: banner, pages, preconditions, the directory page, AutoMode
+# (packages built with supack build).
+foreach(platform nt 98)
+  add_wine_test(wine_wizard_banner_${platform} wizard_banner.sh ${platform})
+endforeach()
