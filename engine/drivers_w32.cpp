@@ -3,12 +3,16 @@
  * boot-start kernel driver in load order group "Filter", with its "Tag" and
  * "Group" values.
  *
- * The driver services are enumerated in as many calls as they need, each
- * into the same 16,000-byte buffer, continuing from the resume handle: with
- * more drivers than one buffer holds, a single call would fail, the creation
- * of an existing service would be tried and fail, and its "Tag" and "Group"
- * would stay unset.  So a driver service that exists is always found and
- * gives ServiceNotCreated with both values set.
+ * One enumeration call into a 16,000-byte buffer looks for a driver
+ * service of that name.  With more drivers than the buffer holds, that call
+ * fails and the creation is tried; it then fails for an existing service,
+ * and the service is looked up by its name instead: when it is a driver,
+ * it is the one the enumeration could not list, and it gets its "Tag" and
+ * "Group" like any driver that was found.  So a driver service that exists
+ * always gives ServiceNotCreated with both values set.  Further enumeration
+ * calls from the resume handle would do the same on Windows, but Wine
+ * neither fills the buffer nor moves the resume handle when the entries do
+ * not fit; the lookup by name works on both.
  */
 #include "engine/drivers_w32.h"
 
@@ -22,25 +26,32 @@
 static const char ServicesKeyRoot[] = "System\\CurrentControlSet\\Services\\";
 static const char DriverGroup[] = "Filter";
 
-/* 1 when the manager knows a driver service (kernel, file-system or
- * recognizer driver, in any state) named name, letter case aside. */
-static int DriverServiceKnown(SC_HANDLE manager, const char *name)
+/* 1 when one enumeration of the driver services (kernel, file-system and
+ * recognizer drivers, in any state) lists one named name, letter case
+ * aside.  0 when none does or the enumeration failed. */
+static int DriverServiceListed(SC_HANDLE manager, const char *name)
 {
     static ENUM_SERVICE_STATUSA entries[ENUM_BUFFER_SIZE / sizeof(ENUM_SERVICE_STATUSA) + 1];
-    DWORD resume = 0;
-    for (;;) {
-        DWORD needed = 0, count = 0, before = resume;
-        BOOL all = EnumServicesStatusA(manager, SERVICE_DRIVER, SERVICE_STATE_ALL, entries, ENUM_BUFFER_SIZE,
-                                       &needed, &count, &resume);
-        if (!all && GetLastError() != ERROR_MORE_DATA)
-            return 0;
-        for (DWORD i = 0; i < count; i++)
-            if (entries[i].lpServiceName != NULL && SameTextIgnoringCase(entries[i].lpServiceName, name))
-                return 1;
-        /* Done, or no progress: the next entry alone does not fit the buffer. */
-        if (all || count == 0 || resume == before)
-            return 0;
-    }
+    DWORD needed = 0, count = 0, resume = 0;
+    if (!EnumServicesStatusA(manager, SERVICE_DRIVER, SERVICE_STATE_ALL, entries, ENUM_BUFFER_SIZE,
+                             &needed, &count, &resume))
+        return 0;
+    for (DWORD i = 0; i < count; i++)
+        if (entries[i].lpServiceName != NULL && SameTextIgnoringCase(entries[i].lpServiceName, name))
+            return 1;
+    return 0;
+}
+
+/* 1 when the manager has a service of that name and it is a driver. */
+static int ServiceIsDriver(SC_HANDLE manager, const char *name)
+{
+    SERVICE_STATUS status;
+    SC_HANDLE service = OpenServiceA(manager, name, SERVICE_QUERY_STATUS);
+    if (service == NULL)
+        return 0;
+    int driver = QueryServiceStatus(service, &status) && (status.dwServiceType & SERVICE_DRIVER) != 0;
+    CloseServiceHandle(service);   /* nothing to do if close fails */
+    return driver;
 }
 
 /* "Tag" = 2 and "Group" = "Filter" in the service's key; a key that
@@ -64,16 +75,18 @@ int RegisterDriverService(SC_HANDLE manager, const char *serviceName, const char
     if (manager == NULL)
         return ServiceNotCreated;   /* nothing can be enumerated or created */
     int result = ServiceNotCreated;
-    if (!DriverServiceKnown(manager, serviceName)) {
+    if (!DriverServiceListed(manager, serviceName)) {
         /* Wine assigns no tag and stores what the variable held: start at 0. */
         DWORD tag = 0;
         SC_HANDLE service = CreateServiceA(manager, serviceName, serviceName, SERVICE_ALL_ACCESS,
                                            SERVICE_KERNEL_DRIVER, SERVICE_BOOT_START, SERVICE_ERROR_NORMAL,
                                            imagePath, DriverGroup, &tag, NULL, NULL, NULL);
-        if (service == NULL)
-            return ServiceNotCreated;   /* a non-driver service of that name, no right, a bad name */
-        CloseServiceHandle(service);    /* nothing to do if close fails */
-        result = ServiceCreated;
+        if (service != NULL) {
+            CloseServiceHandle(service);   /* nothing to do if close fails */
+            result = ServiceCreated;
+        } else if (GetLastError() != ERROR_SERVICE_EXISTS || !ServiceIsDriver(manager, serviceName)) {
+            return ServiceNotCreated;   /* a service that is no driver, no right, a bad name */
+        }
     }
     SetDriverValues(serviceName);
     return result;

@@ -45,3 +45,12 @@ add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 # The packaging tool's Windows build: builds and verifies a package in a
 # prefix, the same bytes as the Linux build.
 add_wine_test(wine_supack_win32 supack_win32.sh)
+
+# The uninstaller registration, the driver service and the restart, called
+# on their own through registration_fixture.exe.
+foreach(platform nt 98)
+  add_wine_test(wine_registration_units_${platform} registration_units.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  add_wine_test(wine_registration_drivers_${platform} registration_drivers.sh ${platform})
+endforeach()
