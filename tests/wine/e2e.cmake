@@ -54,3 +54,12 @@ endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_wizard_pages_${platform} wizard_pages.sh ${platform})
 endforeach()
+
+# The uninstaller registration, the driver service and the restart, called
+# on their own through registration_fixture.exe.
+foreach(platform nt 98)
+  add_wine_test(wine_registration_units_${platform} registration_units.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  add_wine_test(wine_registration_drivers_${platform} registration_drivers.sh ${platform})
+endforeach()
