@@ -45,3 +45,8 @@ add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 # The packaging tool's Windows build: builds and verifies a package in a
 # prefix, the same bytes as the Linux build.
 add_wine_test(wine_supack_win32 supack_win32.sh)
+
+# Installed-copy detection for upgrades (fixture logs made with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_installed_copy_${platform} installed_copy.sh ${platform})
+endforeach()
