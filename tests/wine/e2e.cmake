@@ -39,6 +39,8 @@ foreach(platform nt 98)
   add_wine_test(wine_loading_invalid_package_${platform} loading_invalid_package.sh ${platform})
   add_wine_test(wine_loading_notice_${platform} loading_notice.sh ${platform})
 endforeach()
+# The same on a prefix presenting itself as Windows 10.
+add_wine_test(wine_loading_notice_win10 loading_notice.sh win10)
 add_wine_test(wine_loading_floppy loading_floppy.sh)
 add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 
@@ -62,4 +64,9 @@ foreach(platform nt 98)
 endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_registration_drivers_${platform} registration_drivers.sh ${platform})
+endforeach()
+
+# Installed-copy detection for upgrades (fixture logs made with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_installed_copy_${platform} installed_copy.sh ${platform})
 endforeach()
