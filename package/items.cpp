@@ -108,7 +108,8 @@ int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath
                 long next = FindSegmentMarker(package, previous + SEGMENT_MARKER_LENGTH);
                 if (next < 0)
                     goto wrong;
-                CopyText(entry->source, sizeof entry->source, packagePath);
+                if (!CopyText(entry->source, sizeof entry->source, packagePath))
+                    goto wrong;
                 entry->segmentOffset = (uint32_t)(previous + SEGMENT_MARKER_LENGTH);
                 entry->segmentLength = (uint32_t)(next - previous - SEGMENT_MARKER_LENGTH);
                 previous = next;

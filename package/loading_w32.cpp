@@ -28,6 +28,13 @@
  *    own font, converted to pixels for the screen.
  *  - The floppy program is started with its path in quotes: a package file
  *    name with a blank ("my setup.exe") would otherwise start "A:\my.exe".
+ *
+ * Long paths: the LZ interface cannot open a path of 128 characters or
+ * more, so the marker searches open the package through OpenLzFile, which
+ * falls back to its short path; a package in a deep download folder loads
+ * like any other.  The script, the sum and the floppy file are opened with
+ * CreateFileA and FindFirstFileA, which take every path that fits the
+ * PackagePath.
  */
 #include "package/loading_w32.h"
 
@@ -256,7 +263,6 @@ static void SetPackageFileTime(const FILETIME *own)
 
 int LoadSetup(void)
 {
-    OFSTRUCT of;
     FileSeam lz;
     FILETIME own;
     char wrong[ITEM_VALUE_SIZE];
@@ -264,7 +270,7 @@ int LoadSetup(void)
     LoadSetupEnd = 0;
     DialogsFont = NULL;
     memset(SetupScript, 0, sizeof SetupScript);
-    PackageLz = LZOpenFileA(PackagePath, &of, OF_READ);
+    PackageLz = OpenLzFile(PackagePath);   /* under its short path when the long one does not fit */
     if (PackageLz < 0)
         return FailLoading(NULL);
     LzSeam(&lz, &PackageLz);
