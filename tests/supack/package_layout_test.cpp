@@ -205,13 +205,14 @@ TEST(ReadPackage, VerifiesAPackageBuiltElsewhereInAnyModeAndDictionary) {
         text[i] = (uint8_t)("Acme packet writing "[i % 20]);
     Put(f.dir / "foreign.exe", HandMadePackage("Title = Acme\r\nItem01 = T|readme.txt\r\n", text));
     PackageReport r;
-    ASSERT_EQ(1, ReadPackage((f.dir / "foreign.exe").string().c_str(), 1, &r)) << (r.problems.empty() ? "" : r.problems[0]);
+    ASSERT_EQ(1, ReadPackage((f.dir / "foreign.exe").string().c_str(), &r)) << (r.problems.empty() ? "" : r.problems[0]);
     EXPECT_EQ(0, r.scriptMode);
     EXPECT_EQ(5, r.scriptDictBits);
     ASSERT_EQ(1u, r.files.size());
     EXPECT_EQ(1, r.files[0].mode);
     EXPECT_EQ(4, r.files[0].dictBits);
-    EXPECT_EQ(text, r.files[0].bytes);
+    EXPECT_EQ(text.size(), r.files[0].expanded);
+    EXPECT_EQ(HashBytes(HASH_START, text.data(), text.size()), r.files[0].hash);
 }
 
 TEST(ReadPackage, FindsADamagedSegmentEvenWhenTheSumFits) {
@@ -233,7 +234,7 @@ TEST(ReadPackage, FindsADamagedSegmentEvenWhenTheSumFits) {
         cut.push_back((uint8_t)(sum >> (8 * i)));
     Put(f.dir / "cut.exe", cut);
     PackageReport r;
-    EXPECT_EQ(0, ReadPackage((f.dir / "cut.exe").string().c_str(), 0, &r));
+    EXPECT_EQ(0, ReadPackage((f.dir / "cut.exe").string().c_str(), &r));
     EXPECT_EQ(1, r.sumOk);
     ASSERT_FALSE(r.problems.empty());
     EXPECT_NE(std::string::npos, r.problems[0].find("Item01"));
