@@ -51,7 +51,8 @@ static const char BuildHelp[] =
     "kind folder is the letter itself for A-Z and 0-9 (T/Bin/app.exe for T|Bin\\app.exe),\n"
     "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
-    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O.\n";
+    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O,\n"
+    "4 memory ran out (the optimal parse needs about 20 times the largest file).\n";
 
 /* The temporary file being written, removed if the build is interrupted. */
 static char PendingTemp[4096];

@@ -40,9 +40,12 @@ static const char ExtractHelp[] =
     "\n"
     "Write the package's script (DIR/" EXTRACTED_SCRIPT ", byte for byte), its program image\n"
     "(DIR/" EXTRACTED_IMAGE ") and every file, laid out as supack build expects them, into DIR,\n"
-    "which must be new or empty.  Rebuild with:\n"
+    "which must be new or empty.  Names are compared as Windows compares them: files whose\n"
+    "names differ only in case or trailing dots are refused before anything is written.\n"
+    "Rebuild with:\n"
     "  supack build DIR/" EXTRACTED_SCRIPT " --image DIR/" EXTRACTED_IMAGE " -o PACKAGE\n"
-    "Exit: 0 extracted, 1 the package does not verify or a file cannot be placed, 2 usage, 3 I/O.\n";
+    "Exit: 0 extracted, 1 the package does not verify or a file cannot be placed, 2 usage, 3 I/O\n"
+    "(what was written is removed), 4 memory ran out.\n";
 
 static const char *BaseName(char kind)
 {

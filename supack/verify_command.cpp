@@ -21,7 +21,8 @@ static const char VerifyHelp[] =
     "\n"
     "Check a setup package as the installer loads it -- the segment markers, the package sum,\n"
     "the script, every item line and one segment per file item -- and expand every segment to\n"
-    "its end.  Prints a line per item.  Any package in the format is read, whoever built it.\n"
+    "its end.  Prints a line per item.  Any package in the format is read, whoever built it;\n"
+    "one of 2 GiB or more is refused, since the installer cannot address it.\n"
     "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage.\n";
 
 static const char LintHelp[] =
@@ -32,7 +33,9 @@ static const char LintHelp[] =
     "that do not match the arguments passed, a \";\" that cuts a value (one written right after\n"
     "a character of the value with text behind it), values longer than their buffers, \"\\b\" or\n"
     "\"\\n\" inside a path, an unreadable FileDateTime, item lines setup loading rejects, a\n"
-    "65th item line, and a line \"MS\".  Each finding names the line and the key.\n"
+    "65th item line, a line \"MS\", destinations Windows cannot create (device names, <>:\"|?*,\n"
+    "a trailing dot, a folder, a file that is another item's folder) and a CR without an LF.\n"
+    "Each finding names the line and the key.\n"
     "Exit: 0 nothing found, 1 findings, 2 usage, 3 the script cannot be read.\n";
 
 int VerifyCommand(int argc, char **argv)
