@@ -32,7 +32,6 @@
 #include "package/loading_w32.h"
 
 #include <lzexpand.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "package/container.h"
@@ -104,10 +103,11 @@ static int FailLoading(const char *wrongLine)
         DeleteObject(DialogsFont);   /* nothing to do if it fails */
         DialogsFont = NULL;
     }
-    if (wrongLine != NULL)
-        snprintf(message, sizeof message, "%s\n\nWrong line: %s", InvalidPackageText, wrongLine);
-    else
-        CopyText(message, sizeof message, InvalidPackageText);
+    CopyText(message, sizeof message, InvalidPackageText);
+    if (wrongLine != NULL) {
+        AppendText(message, sizeof message, "\n\nWrong line: ");
+        AppendText(message, sizeof message, wrongLine);   /* a long line is cut to the message */
+    }
     MessageBoxA(NULL, message, BannerCaption, MB_OK | MB_ICONERROR);
     LoadSetupEnd = LoadInvalidPackage;
     return 0;
@@ -229,8 +229,12 @@ static int HandOverToFloppy(const FILETIME *own)
     if (Notice != NULL)
         SetDlgItemTextA(Notice, IDC_NOTICE_TEXT, text);
     Sleep(FLOPPY_WAIT_MS);
-    snprintf(command, sizeof command, "\"%s\"", floppy);
-    WinExec(command, SW_SHOWNORMAL);   /* nothing more to do if it does not start */
+    /* Built with bounded copies rather than the C library's formatting,
+     * which would bring its locale and wide-character code, and imports
+     * that Windows 95 lacks, into the program. */
+    if (CopyText(command, sizeof command, "\"") && AppendText(command, sizeof command, floppy) &&
+        AppendText(command, sizeof command, "\""))
+        WinExec(command, SW_SHOWNORMAL);   /* nothing more to do if it does not start */
     CloseLoadingHandles();
     return 1;
 }

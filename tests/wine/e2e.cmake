@@ -39,6 +39,8 @@ foreach(platform nt 98)
   add_wine_test(wine_loading_invalid_package_${platform} loading_invalid_package.sh ${platform})
   add_wine_test(wine_loading_notice_${platform} loading_notice.sh ${platform})
 endforeach()
+# The same on a prefix presenting itself as Windows 10.
+add_wine_test(wine_loading_notice_win10 loading_notice.sh win10)
 add_wine_test(wine_loading_floppy loading_floppy.sh)
 add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 
@@ -47,3 +49,26 @@ add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 add_wine_test(wine_supack_win32 supack_win32.sh)
 # supack.exe extract: names that are one file on Windows, 2.5 GB streamed.
 add_wine_test(wine_supack_win32_extract supack_win32_extract.sh)
+
+# The wizard: banner, pages, preconditions, the directory page, AutoMode
+# (packages built with supack build).
+foreach(platform nt 98)
+  add_wine_test(wine_wizard_banner_${platform} wizard_banner.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  add_wine_test(wine_wizard_pages_${platform} wizard_pages.sh ${platform})
+endforeach()
+
+# The uninstaller registration, the driver service and the restart, called
+# on their own through registration_fixture.exe.
+foreach(platform nt 98)
+  add_wine_test(wine_registration_units_${platform} registration_units.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  add_wine_test(wine_registration_drivers_${platform} registration_drivers.sh ${platform})
+endforeach()
+
+# Installed-copy detection for upgrades (fixture logs made with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_installed_copy_${platform} installed_copy.sh ${platform})
+endforeach()
