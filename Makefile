@@ -5,7 +5,8 @@
 #   make test    the unit tests and the end-to-end tests under Wine
 #   make example pack the example product into build/example/AcmeSetup.exe
 #   make demo    the main job: build, pack the example product, run it under Wine
-#   make sanitize  the codec tests and the core's mutation tests built with AddressSanitizer and UBSan (build/sanitize)
+#   make sanitize  the codec tests, the core's mutation tests and the supack unit tests built with
+#                AddressSanitizer and UBSan (build/sanitize)
 #   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz),
 #                then the installed-copy parser's for FUZZ_SHORT_SECONDS (15)
 #   make bench   the codec benchmark against the StormLib peer (not a test)
@@ -45,9 +46,10 @@ test: build sanitize fuzz
 sanitize: deps
 	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
-	@cmake --build $(SANITIZE) -j $(JOBS) --target codec_tests core_tests
+	@cmake --build $(SANITIZE) -j $(JOBS) --target codec_tests core_tests supack_tests
 	@$(SANITIZE)/codec_tests --gtest_brief=1
 	@$(SANITIZE)/core_tests --gtest_brief=1 --gtest_filter='*Mutated*'
+	@$(SANITIZE)/supack_tests --gtest_brief=1
 
 fuzz: deps
 	@cmake -S tests/fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -50,6 +50,8 @@ add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 # The packaging tool's Windows build: builds and verifies a package in a
 # prefix, the same bytes as the Linux build.
 add_wine_test(wine_supack_win32 supack_win32.sh)
+# supack.exe extract: names that are one file on Windows, 2.5 GB streamed.
+add_wine_test(wine_supack_win32_extract supack_win32_extract.sh)
 
 # The wizard: banner, pages, preconditions, the directory page, AutoMode
 # (packages built with supack build).
