@@ -12,7 +12,4 @@
 #include "uninstall/installed_copy_w32.h"
 
 INT_PTR CALLBACK CopyPageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int RestartSystem(void) { return 0; }
-int RegisterDriverService(SC_HANDLE, const char *, const char *) { return ServiceNotCreated; }
-int RegisterUninstaller(HWND) { return 0; }
 int FindInstalledCopy(void) { return NoInstalledCopy; }

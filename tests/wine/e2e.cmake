@@ -49,11 +49,16 @@ add_wine_test(wine_supack_win32 supack_win32.sh)
 # The wizard: banner, pages, preconditions, the directory page, AutoMode
 # (packages built with supack build).
 foreach(platform nt 98)
-  add_wine_test(wine_wizard_banner_${platform} wizard_banner.sh ${platform})
+  foreach(test banner pages preconditions)
+    add_wine_test(wine_wizard_${test}_${platform} wizard_${test}.sh ${platform})
+  endforeach()
+endforeach()
+
+# The uninstaller registration, the driver service and the restart, called
+# on their own through registration_fixture.exe.
+foreach(platform nt 98)
+  add_wine_test(wine_registration_units_${platform} registration_units.sh ${platform})
 endforeach()
 foreach(platform nt 98)
-  add_wine_test(wine_wizard_pages_${platform} wizard_pages.sh ${platform})
-endforeach()
-foreach(platform nt 98)
-  add_wine_test(wine_wizard_preconditions_${platform} wizard_preconditions.sh ${platform})
+  add_wine_test(wine_registration_drivers_${platform} registration_drivers.sh ${platform})
 endforeach()
