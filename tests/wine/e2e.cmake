@@ -49,7 +49,7 @@ add_wine_test(wine_supack_win32 supack_win32.sh)
 # The wizard: banner, pages, preconditions, the directory page, AutoMode
 # (packages built with supack build).
 foreach(platform nt 98)
-  foreach(test banner pages preconditions directory)
+  foreach(test banner pages preconditions directory auto)
     add_wine_test(wine_wizard_${test}_${platform} wizard_${test}.sh ${platform})
   endforeach()
 endforeach()
