@@ -9,7 +9,5 @@
 #include "engine/drivers_w32.h"
 #include "engine/restart_w32.h"
 #include "engine/uninstaller_registration_w32.h"
-#include "uninstall/installed_copy_w32.h"
 
 INT_PTR CALLBACK CopyPageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int FindInstalledCopy(void) { return NoInstalledCopy; }
