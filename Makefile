@@ -6,7 +6,8 @@
 #   make example pack the example product into build/example/AcmeSetup.exe
 #   make demo    the main job: build, pack the example product, run it under Wine
 #   make sanitize  the codec tests built with AddressSanitizer and UBSan (build/sanitize)
-#   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz)
+#   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams, and the
+#                sequence's readers of item specs and options for SEQUENCE_FUZZ_SECONDS (20) (build/fuzz)
 #   make bench   the codec benchmark against the StormLib peer (not a test)
 #   make callgrind  instructions per output byte of explode under valgrind
 #   make clean   remove build/
@@ -18,6 +19,7 @@ WIN32 := build/win32
 SANITIZE := build/sanitize
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
+SEQUENCE_FUZZ_SECONDS ?= 20
 
 .PHONY: all build deps native win32 test example demo clean sanitize fuzz bench callgrind
 
@@ -54,6 +56,10 @@ fuzz: deps
 	@cd $(FUZZ) && if ./explode_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	    corpus seeds > fuzz.log 2>&1; then tail -1 fuzz.log; \
 	    else tail -40 fuzz.log; echo "fuzz: explode failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
+	@mkdir -p $(FUZZ)/sequence-corpus
+	@cd $(FUZZ) && if ./sequence_fuzz -max_total_time=$(SEQUENCE_FUZZ_SECONDS) -timeout=10 \
+	    sequence-corpus > sequence_fuzz.log 2>&1; then tail -1 sequence_fuzz.log; \
+	    else tail -40 sequence_fuzz.log; echo "fuzz: the sequence's readers failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
 
 bench: native
 	@$(NATIVE)/codec_bench
