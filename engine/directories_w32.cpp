@@ -15,6 +15,7 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "engine/extraction_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/sequence.h"
 #include "uninstall/log.h"
@@ -34,6 +35,8 @@ int CreatePathDirectories(HWND page, const char *path)
         }
         memcpy(level, path, end);
         level[end] = 0;
+        if (FileExists(level))
+            continue;   /* nothing to make, nothing to log */
         if (!ReserveLogRecord(page, "MsgErrCreateDir", level, end))
             return 0;
         if (CreateDirectoryA(level, NULL)) {

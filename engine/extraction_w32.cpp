@@ -63,8 +63,7 @@ static char ExplodeWork[EXP_BUFFER_SIZE];   /* one work area, reused for every f
 static const char *const ProductPrograms[2] = { "Lumo.exe", "LumoVD.exe" };
 static const char *const ProductClasses[2] = { "ZQLUMO", "ZQLUMOVD" };
 
-/* True when a directory search for the exact path finds an entry. */
-static int FileExists(const char *path)
+int FileExists(const char *path)
 {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(path, &found);

@@ -45,4 +45,8 @@ int ConfirmPendingCancel(HWND page);
  */
 int GetFileVersionParts(const char *path, FileVersion *version);
 
+/* True when a directory search for the exact path finds an entry (files
+ * and folders alike). */
+int FileExists(const char *path);
+
 #endif
