@@ -51,6 +51,10 @@ EN_TEXTS=(
     'MsgDetail4v = V %s%s'
     'MsgDetail4u = U %s (%s)'
     'MsgBadDirName = Bad folder.'
+    'UnistalErr1 = %d missing:\n%s'
+    'UnistalErr2 = %d in use:\n%s'
+    'UnistalErr3 = Cannot remove %s'
+    'UnistalErr4 = Folder %s kept:\n%s'
 )
 
 en_script() {
@@ -71,15 +75,23 @@ en_pack() {
         { cat "$TB_LOG/supack.out" >&2; tb_fail "supack build $1/setup.script failed"; }
 }
 
+# Wait for the box captioned EN_CAPTION that shows TEXT.  Boxes of one run
+# share class and caption and follow each other at once, so the box is
+# told by its text: the one before it may still be closing.
 en_box() {
-    local what=$1 want=$2 out
-    out=$(tb_robot -c 65535 msgbox "$EN_CAPTION") || tb_fail "$what: no message box"
-    tb_expect "$what: message" "$want" "$(tb_value text <<<"$out")"
+    local what=$1 want=$2 out text= n
+    for ((n = 0; n < 40; n++)); do
+        out=$(TB_ROBOT_DIAG=0 tb_robot -t 500 -c 65535 msgbox "$EN_CAPTION" 2>/dev/null)
+        text=$(tb_value text <<<"$out")
+        [ "$text" = "$want" ] && return 0
+        sleep 0.25
+    done
+    tb_diagnose "box-$RANDOM"
+    tb_expect "$what: message" "$want" "$text"
 }
 
 en_answer() {
     tb_robot -c 65535 click '#32770' "$EN_CAPTION" "$1" >/dev/null || tb_fail "cannot press $1"
-    tb_robot -c 65535 gone '#32770' "$EN_CAPTION" >/dev/null || tb_fail "the message box stayed after $1"
 }
 
 # The Unix path of a Windows path, each part matched without regard to
