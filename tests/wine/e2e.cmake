@@ -56,10 +56,9 @@ add_wine_test(wine_supack_win32_extract supack_win32_extract.sh)
 # The wizard: banner, pages, preconditions, the directory page, AutoMode
 # (packages built with supack build).
 foreach(platform nt 98)
-  add_wine_test(wine_wizard_banner_${platform} wizard_banner.sh ${platform})
-endforeach()
-foreach(platform nt 98)
-  add_wine_test(wine_wizard_pages_${platform} wizard_pages.sh ${platform})
+  foreach(test banner pages preconditions directory auto finish)
+    add_wine_test(wine_wizard_${test}_${platform} wizard_${test}.sh ${platform})
+  endforeach()
 endforeach()
 
 # The uninstaller registration, the driver service and the restart, called
