@@ -24,6 +24,7 @@
 #include "package/container.h"
 #include "supack/lint.h"
 #include "supack/package_reader.h"
+#include "supack/progress.h"
 #include "supack/script_checks.h"
 #include "supack/segments.h"
 #include "supack/self_path.h"
@@ -31,10 +32,8 @@
 
 namespace fs = std::filesystem;
 
-#define PROGRESS_FROM_BYTES (1u << 20)   /* inputs above this show progress per item */
-
 static const char BuildHelp[] =
-    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--quiet]\n"
+    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--progress] [--quiet]\n"
     "\n"
     "Pack SCRIPT and the files its item lines name into the setup package PACKAGE.\n"
     "\n"
@@ -43,6 +42,8 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
+    "  --progress            show progress on stderr, one line per file when it is not a\n"
+    "                        terminal (default: only on a terminal, for builds over 1 MiB)\n"
     "  -q, --quiet           no progress, warnings or summary\n"
     "\n"
     "A file item K|path takes its file from <source>/<kind folder>/<path with / for \\>: the\n"
@@ -66,6 +67,7 @@ struct BuildOptions {
     std::string script, output, image;
     std::vector<std::string> sources;
     int quiet = 0;
+    int progress = 0;   /* --progress */
 };
 
 struct PackedFile {
@@ -89,6 +91,8 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->sources.push_back(argv[++i]);
         } else if (a == "--image" && hasValue) {
             o->image = argv[++i];
+        } else if (a == "--progress") {
+            o->progress = 1;
         } else if (a == "-q" || a == "--quiet") {
             o->quiet = 1;
         } else if (a[0] != '-' && o->script.empty()) {
@@ -340,17 +344,21 @@ int BuildCommand(int argc, char **argv)
     size_t bytesIn = scriptBytes.size();
     for (const PackedFile &f : files)
         bytesIn += f.bytes.size();
-    int progress = !o.quiet && bytesIn > PROGRESS_FROM_BYTES;
+    BuildProgress progress;
+    progress.mode = ChooseProgressMode(o.quiet, o.progress, StderrIsTerminal(), bytesIn);
+    progress.files = files.size();
+    progress.bytesTotal = bytesIn;
     std::vector<uint8_t> scriptStream;
-    if (!PackSegment(At(o, 0) + "the script", scriptBytes, &scriptStream))
-        return EXIT_REFUSED;
-    for (size_t i = 0; i < files.size(); i++) {
+    ShowProgress(&progress, 0, "the script", scriptBytes.size());
+    int packed = PackSegment(At(o, 0) + "the script", scriptBytes, &scriptStream);
+    for (size_t i = 0; packed && i < files.size(); i++) {
         PackedFile &f = files[i];
-        if (progress)
-            fprintf(stderr, "supack: [%zu/%zu] %s %s (%zu bytes)\n", i + 1, files.size(), f.item->key.c_str(),
-                    f.item->entry.pathSpec, f.bytes.size());
-        if (!PackSegment(At(o, f.item->line) + f.item->key + " (" + f.path + ")", f.bytes, &f.stream))
-            return EXIT_REFUSED;
+        ShowProgress(&progress, i + 1, f.item->key + " " + f.item->entry.pathSpec, f.bytes.size());
+        packed = PackSegment(At(o, f.item->line) + f.item->key + " (" + f.path + ")", f.bytes, &f.stream);
+    }
+    if (!packed) {
+        EndProgress(&progress);
+        return EXIT_REFUSED;
     }
 
     std::string temp = o.output + ".supack-tmp";
@@ -365,8 +373,11 @@ int BuildCommand(int argc, char **argv)
     int written = WritePackage(temp, image, scriptStream, files);
     if (!written)
         Complain("cannot write " + temp + ": " + strerror(errno));
-    else if (!CheckWritten(temp, text, files))
-        written = 0;
+    else {
+        ShowProgress(&progress, files.size() + 1, "reading the package back", 0);
+        written = CheckWritten(temp, text, files);
+    }
+    EndProgress(&progress);
     if (written) {
         fs::rename(temp, o.output, error);
         if (error) {

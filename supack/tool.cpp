@@ -6,8 +6,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "supack/progress.h"
+
 void Complain(const std::string &text)
 {
+    ClearProgressLine();   /* never write behind a progress line */
     fprintf(stderr, "supack: %s\n", text.c_str());
 }
 
