@@ -130,22 +130,33 @@ int NewCommand(int argc, char **argv)
     int ok = 1;
     for (const StarterFile *f = StarterFiles; ok && f->path; f++) {
         fs::path path = dir / fs::path(f->path);
-        /* Make each missing folder level on the way, noting the ones made. */
-        fs::path level;
-        for (const fs::path &part : path.parent_path()) {
-            level /= part;
-            if (fs::is_directory(level, error))
-                continue;
-            if (!fs::create_directory(level, error) || error) {
-                why = "cannot make the folder " + level.string() + ": " +
+        /* Note the folder levels that do not exist yet, from the innermost
+         * up, then make them.  (Walking down from the root instead trips on
+         * a drive's root name, "C:", which is no folder of its own.) */
+        fs::path parent = path.parent_path();
+        std::vector<fs::path> missing;
+        for (fs::path level = parent; !level.empty() && !fs::exists(level, error); level = level.parent_path()) {
+            missing.push_back(level);
+            if (level == level.parent_path())
+                break;
+        }
+        if (!missing.empty()) {
+            fs::create_directories(parent, error);
+            if (error || !fs::is_directory(parent)) {
+                why = "cannot make the folder " + parent.string() + ": " +
                       (error ? error.message() : std::string("a file of that name is in the way"));
                 ok = 0;
-                break;
             }
-            folders.push_back(level);
-        }
-        if (!ok)
+            for (auto level = missing.rbegin(); level != missing.rend(); ++level)
+                if (fs::is_directory(*level, error))
+                    folders.push_back(*level);   /* outermost first */
+            if (!ok)
+                break;
+        } else if (!fs::is_directory(parent, error)) {
+            why = "cannot make the folder " + parent.string() + ": a file of that name is in the way";
+            ok = 0;
             break;
+        }
         int existed = fs::exists(path, error);
         ok = WriteByRename(path, StarterFileBytes(*f), &why);
         if (ok && !existed)
