@@ -9,10 +9,5 @@
 #include "engine/drivers_w32.h"
 #include "engine/restart_w32.h"
 #include "engine/uninstaller_registration_w32.h"
-#include "uninstall/installed_copy_w32.h"
 
 INT_PTR CALLBACK CopyPageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int RestartSystem(void) { return 0; }
-int RegisterDriverService(SC_HANDLE, const char *, const char *) { return ServiceNotCreated; }
-int RegisterUninstaller(HWND) { return 0; }
-int FindInstalledCopy(void) { return NoInstalledCopy; }

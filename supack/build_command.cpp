@@ -17,6 +17,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <new>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -50,7 +52,8 @@ static const char BuildHelp[] =
     "kind folder is the letter itself for A-Z and 0-9 (T/Bin/app.exe for T|Bin\\app.exe),\n"
     "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
-    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O.\n";
+    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O,\n"
+    "4 memory ran out (the optimal parse needs about 20 times the largest file).\n";
 
 /* The temporary file being written, removed if the build is interrupted. */
 static char PendingTemp[4096];
@@ -73,8 +76,8 @@ struct BuildOptions {
 struct PackedFile {
     const ScriptItem *item;
     std::string path;           /* where the source file was found */
-    std::vector<uint8_t> bytes;
-    std::vector<uint8_t> stream;
+    uintmax_t size = 0;         /* its bytes */
+    size_t packed = 0;          /* bytes of its stream in the package */
 };
 
 static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
@@ -136,8 +139,10 @@ static std::string At(const BuildOptions &o, int line)
     return at + ": ";
 }
 
-/* Checks on the script alone; each refusal is reported, 0 when any. */
-static int CheckScript(const BuildOptions &o, const std::string &text, const std::vector<ScriptItem> &items)
+/* Checks on the script alone; each refusal is reported, 0 when any.  The
+ * items refused are put into refused, so no source is looked for them. */
+static int CheckScript(const BuildOptions &o, const std::string &text, const std::vector<ScriptItem> &items,
+                       std::set<size_t> *refused)
 {
     int ok = 1;
     size_t nul = text.find('\0');
@@ -152,6 +157,13 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
                  "and hide it from the uninstaller: remove or reword that line");
         ok = 0;
     }
+    int cr = FindLoneCarriageReturnLine(text);
+    if (cr) {
+        Complain(At(o, cr) + "a CR without an LF ends this line, and the installer starts a line only "
+                 "after an LF, so the text behind it is never read (a script saved with CR line ends has "
+                 "one line): save the script with CR LF line ends");
+        ok = 0;
+    }
     for (size_t i = 0; i < items.size(); i++) {
         const ScriptItem &item = items[i];
         if (i == MAX_ITEMS) {
@@ -163,16 +175,23 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
             Complain(At(o, item.line) + item.key + " \"" + item.value + "\": setup loading would reject "
                      "this line; write K|path (a kind letter, \"|\", a path of at most 125 characters), "
                      "and for a shortcut P|link.lnk, K|target with the \",\" right after the first field");
+            refused->insert(i);
             ok = 0;
-        } else if (strchr(item.entry.pathSpec, '\n') || strchr(item.entry.source, '\n')) {
-            /* Only CR ends a value, so on a line that ends in a lone LF the
-             * path runs on into the next line; no Windows file name holds
-             * a line break, so the item could never be installed. */
-            Complain(At(o, item.line) + item.key + ": its line ends in a lone LF, so its path runs on into "
-                     "the next line and names no file that can exist: save the script with CR LF line ends");
-            ok = 0;
-        } else if (!item.shortcut && !item.sourceProblem.empty()) {
+        }
+    }
+    /* A destination Windows refuses says more than that it cannot be
+     * mirrored below the source folder, so that is said only when the
+     * destination is sound. */
+    for (const ItemPathFault &f : CheckItemPaths(items)) {
+        Complain(At(o, items[f.index].line) + items[f.index].key + ": " + f.text);
+        refused->insert(f.index);
+        ok = 0;
+    }
+    for (size_t i = 0; i < items.size(); i++) {
+        const ScriptItem &item = items[i];
+        if (item.accepted && !item.shortcut && !item.sourceProblem.empty() && !refused->count(i)) {
             Complain(At(o, item.line) + item.key + ": " + item.sourceProblem);
+            refused->insert(i);
             ok = 0;
         }
     }
@@ -188,12 +207,15 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
     return ok;
 }
 
-/* Find and read each file item's source; 0 after reporting every miss. */
-static int ReadSources(const BuildOptions &o, const std::vector<ScriptItem> &items, std::vector<PackedFile> *files)
+/* Find each file item's source and check that it can be packed; 0 after
+ * reporting every miss.  The files are read one at a time later. */
+static int FindSources(const BuildOptions &o, const std::vector<ScriptItem> &items, const std::set<size_t> &refused,
+                       std::vector<PackedFile> *files)
 {
     int ok = 1;
-    for (const ScriptItem &item : items) {
-        if (!item.accepted || item.shortcut || !item.sourceProblem.empty() || strchr(item.entry.pathSpec, '\n'))
+    for (size_t i = 0; i < items.size(); i++) {
+        const ScriptItem &item = items[i];
+        if (!item.accepted || item.shortcut || refused.count(i))
             continue;   /* already refused */
         PackedFile f;
         f.item = &item;
@@ -213,21 +235,45 @@ static int ReadSources(const BuildOptions &o, const std::vector<ScriptItem> &ite
             ok = 0;
             continue;
         }
-        if (!ReadWholeFile(f.path, &f.bytes)) {
-            Complain(At(o, item.line) + item.key + ": cannot read " + f.path + ": " + strerror(errno));
+        std::error_code error;
+        f.size = fs::file_size(f.path, error);
+        FILE *probe = error ? NULL : fopen(f.path.c_str(), "rb");
+        if (!probe) {
+            Complain(At(o, item.line) + item.key + ": cannot read " + f.path + ": " +
+                     (error ? error.message() : std::string(strerror(errno))));
             ok = 0;
             continue;
         }
-        if (f.bytes.empty()) {
+        fclose(probe);
+        if (f.size == 0) {
             Complain(At(o, item.line) + item.key + ": source file " + f.path + " is empty; an empty file "
                      "imploded is a 4-byte stream, which the installer's explode rejects: drop the item "
                      "or give the file some content");
             ok = 0;
             continue;
         }
-        files->push_back(std::move(f));
+        files->push_back(f);
     }
     return ok;
+}
+
+/* 1 when output names one of the files the build reads (the script, the
+ * program image, a source file): writing the package would replace it. */
+static int OutputIsAnInput(const BuildOptions &o, const std::vector<PackedFile> &files, std::string *which)
+{
+    std::error_code error;
+    if (!fs::exists(o.output, error))
+        return 0;
+    std::vector<std::string> inputs = { o.script, o.image };
+    for (const PackedFile &f : files)
+        inputs.push_back(f.path);
+    for (const std::string &in : inputs) {
+        if (!in.empty() && fs::equivalent(o.output, in, error)) {
+            *which = in;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 /* Compress one segment; on a refusal say why.  what names it in messages. */
@@ -253,47 +299,113 @@ static int PackSegment(const std::string &what, const std::vector<uint8_t> &in, 
 
 static int WriteAll(FILE *f, const void *p, size_t n) { return n == 0 || fwrite(p, 1, n, f) == n; }
 
-/* Write the package body (sum left as 4 zero bytes) to path. */
-static int WritePackage(const std::string &path, const std::vector<uint8_t> &image,
-                        const std::vector<uint8_t> &script, const std::vector<PackedFile> &files)
+/* What writing the package body came to. */
+struct WriteOutcome {
+    int code = EXIT_DONE;       /* EXIT_DONE, or the exit code after the message */
+    uintmax_t length = 0;       /* bytes written in front of the sum */
+    size_t packed = 0;          /* bytes of all streams */
+};
+
+/*
+ * Write the package body to path, the sum left as 4 zero bytes and then
+ * stored: the image, the script stream, then each file read, compressed
+ * and written one at a time, so that memory holds one file and its stream,
+ * never the whole package.  A refusal (a marker in every encoding, a
+ * package past what the installer can load) or an error is reported here;
+ * the caller removes the file.
+ */
+static WriteOutcome WritePackage(const BuildOptions &o, const std::string &path, const std::vector<uint8_t> &image,
+                                 const std::vector<uint8_t> &script, std::vector<PackedFile> *files,
+                                 BuildProgress *progress)
 {
+    WriteOutcome w;
     FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return 0;
+    if (!f) {
+        Complain("cannot create " + path + ": " + strerror(errno));
+        w.code = EXIT_IO;
+        return w;
+    }
     AssembleSegmentMarker();
-    size_t length = image.size();
     int ok = WriteAll(f, image.data(), image.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH) &&
              WriteAll(f, script.data(), script.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
-    length += 2 * SEGMENT_MARKER_LENGTH + script.size();
-    for (const PackedFile &p : files) {
-        ok = ok && WriteAll(f, p.stream.data(), p.stream.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
-        length += p.stream.size() + SEGMENT_MARKER_LENGTH;
+    w.length = image.size() + 2 * SEGMENT_MARKER_LENGTH + script.size();
+    w.packed = script.size();
+    for (size_t i = 0; ok && i < files->size(); i++) {
+        PackedFile &p = (*files)[i];
+        std::string what = At(o, p.item->line) + p.item->key + " (" + p.path + ")";
+        ShowProgress(progress, i + 1, p.item->key + " " + Printable(p.item->entry.pathSpec), p.size);
+        std::vector<uint8_t> bytes, stream;
+        if (!ReadWholeFile(p.path, &bytes)) {
+            Complain(what + ": cannot read it: " + strerror(errno));
+            w.code = EXIT_IO;
+            break;
+        }
+        if (!PackSegment(what, bytes, &stream)) {
+            w.code = EXIT_REFUSED;
+            break;
+        }
+        p.packed = stream.size();
+        w.packed += stream.size();
+        w.length += stream.size() + SEGMENT_MARKER_LENGTH;
+        if (w.length + 3 + 4 > PACKAGE_MOST_BYTES) {
+            Complain(what + ": with this file the package passes 2 GiB, which the installer cannot load (it "
+                     "positions itself with signed 32-bit offsets): split the product into smaller packages");
+            w.code = EXIT_REFUSED;
+            break;
+        }
+        ok = WriteAll(f, stream.data(), stream.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
     }
     static const uint8_t zeros[8] = { 0 };
-    ok = ok && WriteAll(f, zeros, (4 - length % 4) % 4) && WriteAll(f, zeros, 4);
-    if (fclose(f) != 0)
-        ok = 0;
-    if (!ok)
-        return 0;
+    ok = ok && WriteAll(f, zeros, (size_t)((4 - w.length % 4) % 4)) && WriteAll(f, zeros, 4);
+    int closed = fclose(f) == 0;
+    if (w.code != EXIT_DONE)
+        return w;
+    if (!ok || !closed) {
+        Complain("cannot write " + path + ": " + strerror(errno));
+        w.code = EXIT_IO;
+        return w;
+    }
     StdioSeam seam;
-    if (!OpenStdioSeam(&seam, path.c_str(), 1))
-        return 0;
+    if (!OpenStdioSeam(&seam, path.c_str(), 1)) {
+        Complain("cannot open " + path + " to seal it: " + strerror(errno));
+        w.code = EXIT_IO;
+        return w;
+    }
     ok = CheckPackageSum(&seam.seam, StoreSum);
-    return CloseStdioSeam(&seam) && ok;
+    if (!CloseStdioSeam(&seam) || !ok) {
+        Complain("cannot write the package sum into " + path + ": " + strerror(errno));
+        w.code = EXIT_IO;
+    }
+    return w;
 }
 
-/* Read the written package back as setup loading would and compare every
- * file with its source. */
+/* Read the written package back as setup loading would, and expand every
+ * file segment once more against its source file, block by block. */
 static int CheckWritten(const std::string &path, const std::string &text, const std::vector<PackedFile> &files)
 {
     PackageReport report;
-    int ok = ReadPackage(path.c_str(), 1, &report) && report.script == text &&
-             report.files.size() == files.size();
-    for (size_t i = 0; ok && i < files.size(); i++)
-        ok = report.files[i].bytes == files[i].bytes;
-    if (!ok)
+    int ok = ReadPackage(path.c_str(), &report) && report.script == text && report.files.size() == files.size();
+    if (!ok) {
         for (const std::string &p : report.problems)
             Complain("check of the written package: " + p);
+        return 0;
+    }
+    FILE *package = fopen(path.c_str(), "rb");
+    if (!package)
+        return 0;
+    for (size_t i = 0; ok && i < files.size(); i++) {
+        const PackageSegment &seg = report.files[i];
+        FILE *source = fopen(files[i].path.c_str(), "rb");
+        SegmentExpansion e;
+        ok = source && ExpandSegmentAt(package, (long)seg.offset, (long)seg.length, UINT64_MAX, MatchFileBytes,
+                                       source, &e) && e.expanded == files[i].size && fgetc(source) == EOF;
+        if (source)
+            fclose(source);
+        if (!ok)
+            Complain("check of the written package: " + files[i].item->key + " does not expand to " +
+                     files[i].path + " (did the file change during the build?)");
+    }
+    fclose(package);
     return ok;
 }
 
@@ -312,12 +424,13 @@ int BuildCommand(int argc, char **argv)
     std::string text(scriptBytes.begin(), scriptBytes.end());
     if (!o.quiet)
         for (const LintFinding &f : LintScript(text))
-            fprintf(stderr, "supack: warning: %s%s: %s\n", At(o, f.line).c_str(), f.key.c_str(), f.text.c_str());
+            Complain("warning: " + At(o, f.line) + f.key + ": " + f.text);
 
     std::vector<ScriptItem> items = ReadScriptItems(text);
     std::vector<PackedFile> files;
-    int ok = CheckScript(o, text, items);
-    ok = ReadSources(o, items, &files) && ok;
+    std::set<size_t> refused;
+    int ok = CheckScript(o, text, items, &refused);
+    ok = FindSources(o, items, refused, &files) && ok;
 
     if (o.image.empty())
         o.image = DefaultImage();
@@ -331,6 +444,11 @@ int BuildCommand(int argc, char **argv)
         Complain("cannot read the program image " + o.image + ": " + strerror(errno));
         return EXIT_IO;
     }
+    if (image.empty()) {
+        Complain(o.image + ": the program image is empty; the package would start with its marker and the "
+                 "installer would register an empty uninstaller program: give setup.exe with --image");
+        ok = 0;
+    }
     long inImage = FindMarkerInBytes(image.data(), image.size());
     if (inImage >= 0) {
         Complain(o.image + ": the program image holds the segment marker at offset " + std::to_string(inImage) +
@@ -338,28 +456,26 @@ int BuildCommand(int argc, char **argv)
                  "assembles the marker at run time");
         ok = 0;
     }
+    std::string input;
+    if (OutputIsAnInput(o, files, &input)) {
+        Complain("the output " + o.output + " is " + input + ", which the build reads: writing the package "
+                 "would replace it; give another -o");
+        ok = 0;
+    }
     if (!ok)
         return EXIT_REFUSED;
 
-    size_t bytesIn = scriptBytes.size();
+    uintmax_t bytesIn = scriptBytes.size();
     for (const PackedFile &f : files)
-        bytesIn += f.bytes.size();
+        bytesIn += f.size;
     BuildProgress progress;
     progress.mode = ChooseProgressMode(o.quiet, o.progress, StderrIsTerminal(), bytesIn);
     progress.files = files.size();
     progress.bytesTotal = bytesIn;
     std::vector<uint8_t> scriptStream;
     ShowProgress(&progress, 0, "the script", scriptBytes.size());
-    int packed = PackSegment(At(o, 0) + "the script", scriptBytes, &scriptStream);
-    for (size_t i = 0; packed && i < files.size(); i++) {
-        PackedFile &f = files[i];
-        ShowProgress(&progress, i + 1, f.item->key + " " + f.item->entry.pathSpec, f.bytes.size());
-        packed = PackSegment(At(o, f.item->line) + f.item->key + " (" + f.path + ")", f.bytes, &f.stream);
-    }
-    if (!packed) {
-        EndProgress(&progress);
-        return EXIT_REFUSED;
-    }
+    if (!PackSegment(At(o, 0) + "the script", scriptBytes, &scriptStream))
+        return EXIT_REFUSED;   /* PackSegment's message has cleared the progress line */
 
     std::string temp = o.output + ".supack-tmp";
     std::error_code error;
@@ -370,39 +486,44 @@ int BuildCommand(int argc, char **argv)
     snprintf(PendingTemp, sizeof PendingTemp, "%s", temp.c_str());
     signal(SIGINT, RemovePendingTemp);
     signal(SIGTERM, RemovePendingTemp);
-    int written = WritePackage(temp, image, scriptStream, files);
-    if (!written)
-        Complain("cannot write " + temp + ": " + strerror(errno));
-    else {
+    WriteOutcome w;
+    try {
+        w = WritePackage(o, temp, image, scriptStream, &files, &progress);
+    } catch (const std::bad_alloc &) {
+        /* The optimal parse needs memory in proportion to one file; the
+         * files are packed one at a time, so this is the largest one. */
+        Complain("not enough memory to compress the files (the largest takes about 20 times its size while "
+                 "it is packed): build on a machine with more memory, or split the largest file");
+        w.code = EXIT_MEMORY;
+    }
+    if (w.code == EXIT_DONE) {
         ShowProgress(&progress, files.size() + 1, "reading the package back", 0);
-        written = CheckWritten(temp, text, files);
+        if (!CheckWritten(temp, text, files))
+            w.code = EXIT_IO;
     }
     EndProgress(&progress);
-    if (written) {
+    if (w.code == EXIT_DONE) {
         fs::rename(temp, o.output, error);
         if (error) {
             Complain("cannot rename " + temp + " to " + o.output + ": " + error.message());
-            written = 0;
+            w.code = EXIT_IO;
         }
     }
-    if (!written)
+    if (w.code != EXIT_DONE)
         remove(temp.c_str());
     PendingTemp[0] = 0;
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
-    if (!written)
-        return EXIT_IO;
+    if (w.code != EXIT_DONE)
+        return w.code;
 
     if (!o.quiet) {
-        size_t bytesOut = fs::file_size(o.output, error);
+        uintmax_t bytesOut = fs::file_size(o.output, error);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        size_t packed = scriptStream.size();
-        for (const PackedFile &f : files)
-            packed += f.stream.size();
-        printf("supack: wrote %s: %zu item lines (%zu files), %zu bytes packed into %zu (%.1f%%), "
-               "package %zu bytes with a %zu-byte program image, %.2f s\n",
-               o.output.c_str(), items.size(), files.size(), bytesIn, packed,
-               bytesIn ? 100.0 * (double)packed / (double)bytesIn : 0.0, bytesOut, image.size(), seconds);
+        printf("supack: wrote %s: %zu item lines (%zu files), %ju bytes packed into %zu (%.1f%%), "
+               "package %ju bytes with a %zu-byte program image, %.2f s\n",
+               o.output.c_str(), items.size(), files.size(), bytesIn, w.packed,
+               bytesIn ? 100.0 * (double)w.packed / (double)bytesIn : 0.0, bytesOut, image.size(), seconds);
     }
     return EXIT_DONE;
 }

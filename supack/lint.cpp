@@ -377,9 +377,15 @@ static void CheckItems(const std::string &text, const std::vector<ScriptItem> &i
                 "\": it must be K|path (second character \"|\"), a path of at most 125 characters, and a "
                 "shortcut P|link, K|target with a \",\" right after the first field");
     }
+    for (const ItemPathFault &f : CheckItemPaths(items))
+        Add(out, items[f.index].line, items[f.index].key, f.text);
     int ms = FindLogMarkerLine(text);
     if (ms)
         Add(out, ms, "MS", "a line \"MS\" would be taken for the start of the installation log; remove it");
+    int cr = FindLoneCarriageReturnLine(text);
+    if (cr)
+        Add(out, cr, "CR", "a CR without an LF ends this line, and the lookup starts a line only after an "
+            "LF, so the text behind it up to the next LF is never read: save the script with CR LF line ends");
 }
 
 std::vector<LintFinding> LintScript(const std::string &text)

@@ -183,3 +183,14 @@ TEST(ExampleProduct, HasEveryKeyAndEveryKindLetter) {
         EXPECT_NE(std::string::npos, kinds.find(kind)) << "no item of kind " << kind;
     EXPECT_NE(std::string::npos, kinds.find_first_not_of("CSQPTWcsqptw")) << "no item of another letter";
 }
+
+TEST(LintScript, ReportsDestinationsWindowsCannotCreateAndCrLineEnds) {
+    std::vector<LintFinding> found = LintScript("Title = A\r\nItem01 = T|con.txt\r\nItem02 = T|ok.txt\rBanner = B\r\n");
+    int device = 0, cr = 0;
+    for (const LintFinding &f : found) {
+        device += f.key == "Item01" && f.line == 2 && f.text.find("device name CON") != std::string::npos;
+        cr += f.key == "CR" && f.line == 3;
+    }
+    EXPECT_EQ(1, device);
+    EXPECT_EQ(1, cr);
+}
