@@ -22,7 +22,7 @@
 /* The progress whose in-place line is on screen, for ClearProgressLine. */
 static BuildProgress *Shown;
 
-ProgressMode ChooseProgressMode(int quiet, int asked, int terminal, size_t bytesIn)
+ProgressMode ChooseProgressMode(int quiet, int asked, int terminal, uintmax_t bytesIn)
 {
     if (quiet)
         return ProgressOff;
@@ -36,7 +36,7 @@ int StderrIsTerminal(void)
     return ISATTY(FILENO(stderr)) != 0;
 }
 
-std::string ProgressText(const BuildProgress &p, size_t step, const std::string &what, size_t bytes)
+std::string ProgressText(const BuildProgress &p, size_t step, const std::string &what, uintmax_t bytes)
 {
     char head[64];
     unsigned percent = p.bytesTotal ? (unsigned)(100.0 * (double)p.bytesDone / (double)p.bytesTotal) : 0;
@@ -52,7 +52,7 @@ std::string ProgressText(const BuildProgress &p, size_t step, const std::string 
     return text;
 }
 
-void ShowProgress(BuildProgress *p, size_t step, const std::string &what, size_t bytes)
+void ShowProgress(BuildProgress *p, size_t step, const std::string &what, uintmax_t bytes)
 {
     if (p->mode == ProgressOff)
         return;

@@ -11,6 +11,7 @@
 #define SUPACK_PROGRESS_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 
@@ -25,7 +26,7 @@ enum ProgressMode {
 
 /* The mode for a build: quiet (--quiet), asked (--progress), whether stderr
  * is a terminal, and the bytes of input to pack. */
-ProgressMode ChooseProgressMode(int quiet, int asked, int terminal, size_t bytesIn);
+ProgressMode ChooseProgressMode(int quiet, int asked, int terminal, uintmax_t bytesIn);
 
 /* 1 when stderr is a terminal (a console on Windows). */
 int StderrIsTerminal(void);
@@ -33,8 +34,8 @@ int StderrIsTerminal(void);
 struct BuildProgress {
     ProgressMode mode = ProgressOff;
     size_t files = 0;          /* file items to pack */
-    size_t bytesTotal = 0;     /* the script and every file */
-    size_t bytesDone = 0;      /* packed so far */
+    uintmax_t bytesTotal = 0;  /* the script and every file */
+    uintmax_t bytesDone = 0;   /* packed so far */
     size_t shown = 0;          /* length of the in-place line on screen */
 };
 
@@ -42,11 +43,11 @@ struct BuildProgress {
  * The text of one step: "[3/12]  41%  Item03 T|Bin\app.exe (1234567 bytes)";
  * step 0 is the script, files + 1 the check of the written package.
  */
-std::string ProgressText(const BuildProgress &p, size_t step, const std::string &what, size_t bytes);
+std::string ProgressText(const BuildProgress &p, size_t step, const std::string &what, uintmax_t bytes);
 
 /* Show that step `step` (see ProgressText) begins; its bytes count as done
  * after it.  Nothing in ProgressOff. */
-void ShowProgress(BuildProgress *p, size_t step, const std::string &what, size_t bytes);
+void ShowProgress(BuildProgress *p, size_t step, const std::string &what, uintmax_t bytes);
 
 /* Clear an in-place line, so the summary or a message starts on a clean line. */
 void EndProgress(BuildProgress *p);
