@@ -8,7 +8,8 @@
 #   make sanitize  the codec tests, the core's mutation tests and the supack unit tests built with
 #                AddressSanitizer and UBSan (build/sanitize)
 #   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz),
-#                then the installed-copy parser's for FUZZ_SHORT_SECONDS (15)
+#                then the installed-copy parser's and the copy sequence's readers of item
+#                specs and options for FUZZ_SHORT_SECONDS (15) each
 #   make bench   the codec benchmark against the StormLib peer (not a test)
 #   make callgrind  instructions per output byte of explode under valgrind
 #   make clean   remove build/
@@ -64,6 +65,10 @@ fuzz: deps
 	    -dict=$(CURDIR)/tests/fuzz/installed_copy.dict installed_copy_corpus $(CURDIR)/tests/fuzz/installed_copy_seeds \
 	    > installed_copy_fuzz.log 2>&1; then tail -1 installed_copy_fuzz.log; \
 	    else tail -40 installed_copy_fuzz.log; echo "fuzz: installed-copy detection failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
+	@mkdir -p $(FUZZ)/sequence-corpus
+	@cd $(FUZZ) && if ./sequence_fuzz -max_total_time=$(FUZZ_SHORT_SECONDS) -timeout=10 \
+	    sequence-corpus > sequence_fuzz.log 2>&1; then tail -1 sequence_fuzz.log; \
+	    else tail -40 sequence_fuzz.log; echo "fuzz: the sequence's readers failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
 
 bench: native
 	@$(NATIVE)/codec_bench

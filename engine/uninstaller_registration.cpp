@@ -5,7 +5,6 @@
  */
 #include "engine/uninstaller_registration.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "package/text.h"
@@ -26,8 +25,12 @@ int FindFreeLogName(const char *folder, PathExistsFn exists, void *ctx, char *ou
     for (int n = 0; n <= LAST_NUMBERED_LOG_NAME; n++) {
         if (n == 0)
             CopyText(name, sizeof name, "Unsu.su");
-        else
-            snprintf(name, sizeof name, "Unsu%02d.su", n);
+        else {
+            /* "Unsu%02d.su" without the C library's formatting */
+            CopyText(name, sizeof name, "Unsu00.su");
+            name[4] = (char)('0' + n / 10 % 10);
+            name[5] = (char)('0' + n % 10);
+        }
         if (!LogPathIn(folder, name, out)) {
             out[0] = 0;
             return LogNameTooLong;
