@@ -26,6 +26,7 @@
 #include "package/container.h"
 #include "supack/lint.h"
 #include "supack/package_reader.h"
+#include "supack/progress.h"
 #include "supack/script_checks.h"
 #include "supack/segments.h"
 #include "supack/self_path.h"
@@ -33,10 +34,8 @@
 
 namespace fs = std::filesystem;
 
-#define PROGRESS_FROM_BYTES (1u << 20)   /* inputs above this show progress per item */
-
 static const char BuildHelp[] =
-    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--quiet]\n"
+    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--progress] [--quiet]\n"
     "\n"
     "Pack SCRIPT and the files its item lines name into the setup package PACKAGE.\n"
     "\n"
@@ -45,6 +44,8 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
+    "  --progress            show progress on stderr, one line per file when it is not a\n"
+    "                        terminal (default: only on a terminal, for builds over 1 MiB)\n"
     "  -q, --quiet           no progress, warnings or summary\n"
     "\n"
     "A file item K|path takes its file from <source>/<kind folder>/<path with / for \\>: the\n"
@@ -69,6 +70,7 @@ struct BuildOptions {
     std::string script, output, image;
     std::vector<std::string> sources;
     int quiet = 0;
+    int progress = 0;   /* --progress */
 };
 
 struct PackedFile {
@@ -92,6 +94,8 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->sources.push_back(argv[++i]);
         } else if (a == "--image" && hasValue) {
             o->image = argv[++i];
+        } else if (a == "--progress") {
+            o->progress = 1;
         } else if (a == "-q" || a == "--quiet") {
             o->quiet = 1;
         } else if (a[0] != '-' && o->script.empty()) {
@@ -311,7 +315,8 @@ struct WriteOutcome {
  * the caller removes the file.
  */
 static WriteOutcome WritePackage(const BuildOptions &o, const std::string &path, const std::vector<uint8_t> &image,
-                                 const std::vector<uint8_t> &script, std::vector<PackedFile> *files)
+                                 const std::vector<uint8_t> &script, std::vector<PackedFile> *files,
+                                 BuildProgress *progress)
 {
     WriteOutcome w;
     FILE *f = fopen(path.c_str(), "wb");
@@ -325,17 +330,10 @@ static WriteOutcome WritePackage(const BuildOptions &o, const std::string &path,
              WriteAll(f, script.data(), script.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
     w.length = image.size() + 2 * SEGMENT_MARKER_LENGTH + script.size();
     w.packed = script.size();
-    int progress = 0;
-    uintmax_t bytesIn = 0;
-    for (const PackedFile &p : *files)
-        bytesIn += p.size;
-    progress = !o.quiet && bytesIn > PROGRESS_FROM_BYTES;
     for (size_t i = 0; ok && i < files->size(); i++) {
         PackedFile &p = (*files)[i];
         std::string what = At(o, p.item->line) + p.item->key + " (" + p.path + ")";
-        if (progress)
-            fprintf(stderr, "supack: [%zu/%zu] %s %s (%ju bytes)\n", i + 1, files->size(), p.item->key.c_str(),
-                    Printable(p.item->entry.pathSpec).c_str(), p.size);
+        ShowProgress(progress, i + 1, p.item->key + " " + Printable(p.item->entry.pathSpec), p.size);
         std::vector<uint8_t> bytes, stream;
         if (!ReadWholeFile(p.path, &bytes)) {
             Complain(what + ": cannot read it: " + strerror(errno));
@@ -470,9 +468,14 @@ int BuildCommand(int argc, char **argv)
     uintmax_t bytesIn = scriptBytes.size();
     for (const PackedFile &f : files)
         bytesIn += f.size;
+    BuildProgress progress;
+    progress.mode = ChooseProgressMode(o.quiet, o.progress, StderrIsTerminal(), bytesIn);
+    progress.files = files.size();
+    progress.bytesTotal = bytesIn;
     std::vector<uint8_t> scriptStream;
+    ShowProgress(&progress, 0, "the script", scriptBytes.size());
     if (!PackSegment(At(o, 0) + "the script", scriptBytes, &scriptStream))
-        return EXIT_REFUSED;
+        return EXIT_REFUSED;   /* PackSegment's message has cleared the progress line */
 
     std::string temp = o.output + ".supack-tmp";
     std::error_code error;
@@ -485,7 +488,7 @@ int BuildCommand(int argc, char **argv)
     signal(SIGTERM, RemovePendingTemp);
     WriteOutcome w;
     try {
-        w = WritePackage(o, temp, image, scriptStream, &files);
+        w = WritePackage(o, temp, image, scriptStream, &files, &progress);
     } catch (const std::bad_alloc &) {
         /* The optimal parse needs memory in proportion to one file; the
          * files are packed one at a time, so this is the largest one. */
@@ -493,8 +496,12 @@ int BuildCommand(int argc, char **argv)
                  "it is packed): build on a machine with more memory, or split the largest file");
         w.code = EXIT_MEMORY;
     }
-    if (w.code == EXIT_DONE && !CheckWritten(temp, text, files))
-        w.code = EXIT_IO;
+    if (w.code == EXIT_DONE) {
+        ShowProgress(&progress, files.size() + 1, "reading the package back", 0);
+        if (!CheckWritten(temp, text, files))
+            w.code = EXIT_IO;
+    }
+    EndProgress(&progress);
     if (w.code == EXIT_DONE) {
         fs::rename(temp, o.output, error);
         if (error) {

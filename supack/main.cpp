@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "supack/new_command.h"
 #include "supack/stream_commands.h"
 #include "supack/tool.h"
 
@@ -25,6 +26,7 @@ static const Command kCommands[] = {
     {"lint", LintCommand, "report faults in a setup script"},
     {"list", ListCommand, "show a package's options and items"},
     {"extract", ExtractCommand, "unpack a package into a folder that build takes back"},
+    {"new", NewCommand, "write a starter project (a script with every key, and its files)"},
 };
 
 static void PrintUsage(FILE *to)
@@ -34,7 +36,7 @@ static void PrintUsage(FILE *to)
         std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
     std::fprintf(to, "\n'supack COMMAND --help' tells more about each.\n");
     std::fprintf(to, "Exit codes: 0 done, 1 refused / faults found / the work failed, 2 wrong command line,\n"
-                     "3 a file could not be read or written (build, lint, extract), 4 memory ran out.\n");
+                     "3 a file could not be read or written (build, lint, extract, new), 4 memory ran out.\n");
 }
 
 int main(int argc, char **argv)

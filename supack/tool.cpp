@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "supack/progress.h"
+
 /* Length of the UTF-8 sequence at p (at most left bytes) when it is well
  * formed and stands for a character from U+00A0 on, else 0. */
 static size_t PrintableSequence(const unsigned char *p, size_t left)
@@ -50,6 +52,7 @@ std::string Printable(const std::string &text)
 
 void Complain(const std::string &text)
 {
+    ClearProgressLine();   /* never write behind a progress line */
     fprintf(stderr, "supack: %s\n", Printable(text).c_str());
 }
 

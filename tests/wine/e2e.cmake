@@ -74,3 +74,7 @@ endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_installed_copy_${platform} installed_copy.sh ${platform})
 endforeach()
+
+# The starter project of supack new in the real wizard; keeps the pictures
+# of the packager's guide (scripts/update-guide-images.sh copies them).
+add_wine_test(wine_guide_pictures_nt guide_pictures.sh nt)
