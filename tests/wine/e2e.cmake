@@ -56,7 +56,7 @@ add_wine_test(wine_supack_win32_extract supack_win32_extract.sh)
 # The wizard: banner, pages, preconditions, the directory page, AutoMode
 # (packages built with supack build).
 foreach(platform nt 98)
-  foreach(test banner pages preconditions directory auto finish)
+  foreach(test banner pages preconditions directory auto finish install)
     add_wine_test(wine_wizard_${test}_${platform} wizard_${test}.sh ${platform})
   endforeach()
 endforeach()
