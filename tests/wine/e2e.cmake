@@ -75,3 +75,10 @@ endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_installed_copy_${platform} installed_copy.sh ${platform})
 endforeach()
+
+# The copy sequence: the example product unattended, the sequence's
+# failures, C items against installed versions, cancels during copying.
+foreach(platform nt 98)
+  add_wine_test(wine_engine_example_${platform} engine_example.sh ${platform})
+  add_wine_test(wine_engine_failures_${platform} engine_failures.sh ${platform})
+endforeach()
