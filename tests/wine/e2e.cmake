@@ -97,3 +97,12 @@ foreach(platform nt 98)
   add_wine_test(wine_roundtrip_full_${platform} roundtrip_full.sh ${platform})
   set_tests_properties(wine_roundtrip_full_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
+
+# The copy sequence: the example product unattended, the sequence's
+# failures, C items against installed versions, cancels during copying.
+foreach(platform nt 98)
+  add_wine_test(wine_engine_example_${platform} engine_example.sh ${platform})
+  add_wine_test(wine_engine_failures_${platform} engine_failures.sh ${platform})
+  add_wine_test(wine_engine_versions_${platform} engine_versions.sh ${platform})
+  add_wine_test(wine_engine_cancel_${platform} engine_cancel.sh ${platform})
+endforeach()
