@@ -8,6 +8,8 @@
 #   make sanitize  the codec tests built with AddressSanitizer and UBSan (build/sanitize)
 #   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz)
 #   make bench   the codec benchmark against the StormLib peer (not a test)
+#   make bench-install  our package against NSIS and a plain copy under Wine
+#                (BENCH_REPS runs per figure, default 5; not a test)
 #   make callgrind  instructions per output byte of explode under valgrind
 #   make clean   remove build/
 
@@ -19,7 +21,7 @@ SANITIZE := build/sanitize
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build deps native win32 test example demo clean sanitize fuzz bench callgrind
+.PHONY: all build deps native win32 test example demo clean sanitize fuzz bench bench-install callgrind
 
 all: build
 
@@ -57,6 +59,10 @@ fuzz: deps
 
 bench: native
 	@$(NATIVE)/codec_bench
+
+bench-install: build
+	@bash scripts/install-deps.sh --bench
+	@bash tests/wine/with-testbed.sh bash bench/install_bench.sh
 
 callgrind: native
 	@bash scripts/callgrind_explode.sh $(NATIVE)/codec_bench
