@@ -10,16 +10,30 @@
  * would read it, and only then renamed into place.  A refusal or an
  * interruption leaves no output and no temporary file.  The same inputs
  * give the same bytes: nothing time- or machine-dependent is written.
+ *
+ * The file segments are compressed on every core (--jobs): each is encoded
+ * by itself from its own bytes, so neither the number of threads nor the
+ * order in which they finish changes a byte of the package.
  */
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
+#if defined(_GLIBCXX_HAS_GTHREADS)
+#include <mutex>
+#include <thread>
+typedef std::mutex TakeLock;
+#else
+/* mingw's win32 thread model has no std::thread before GCC 13: one thread. */
+struct TakeLock { void lock() {} void unlock() {} };
+#endif
 
 #include "package/container.h"
 #include "supack/lint.h"
@@ -43,6 +57,8 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
+    "  -j, --jobs N          compress on N threads (default: one per core; one where the\n"
+    "                        runtime has no threads); the package is the same whatever N\n"
     "  -q, --quiet           no progress, warnings or summary\n"
     "\n"
     "A file item K|path takes its file from <source>/<kind folder>/<path with / for \\>: the\n"
@@ -66,6 +82,7 @@ struct BuildOptions {
     std::string script, output, image;
     std::vector<std::string> sources;
     int quiet = 0;
+    unsigned jobs = 0;          /* 0: one per core */
 };
 
 struct PackedFile {
@@ -89,6 +106,15 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->sources.push_back(argv[++i]);
         } else if (a == "--image" && hasValue) {
             o->image = argv[++i];
+        } else if ((a == "-j" || a == "--jobs") && hasValue) {
+            char *end = NULL;
+            unsigned long n = strtoul(argv[++i], &end, 10);
+            if (end == argv[i] || *end != 0 || n < 1 || n > 1024) {
+                Complain("build: --jobs wants a number of threads from 1 to 1024, not \"" +
+                         std::string(argv[i]) + "\"");
+                return 0;
+            }
+            o->jobs = (unsigned)n;
         } else if (a == "-q" || a == "--quiet") {
             o->quiet = 1;
         } else if (a[0] != '-' && o->script.empty()) {
@@ -226,25 +252,100 @@ static int ReadSources(const BuildOptions &o, const std::vector<ScriptItem> &ite
     return ok;
 }
 
-/* Compress one segment; on a refusal say why.  what names it in messages. */
-static int PackSegment(const std::string &what, const std::vector<uint8_t> &in, std::vector<uint8_t> *out)
+/* What compressing one segment gave. */
+enum { SegmentPacked = 1, SegmentHoldsMarker = 0, SegmentEncoderFailed = -1, SegmentTooShort = -2 };
+
+/* Compress one segment into out; touches nothing else, so segments can be
+ * compressed side by side. */
+static int EncodeSegment(const std::vector<uint8_t> &in, std::vector<uint8_t> *out)
 {
     unsigned variant = 0;
     int r = CompressSegment(in, out, &variant);
-    if (r < 0) {
+    if (r < 0)
+        return SegmentEncoderFailed;
+    if (r == 0)
+        return SegmentHoldsMarker;
+    return out->size() <= SHORTEST_STREAM ? SegmentTooShort : SegmentPacked;
+}
+
+/* Say why a segment was refused; 1 when it was packed.  what names it. */
+static int ReportSegment(const std::string &what, int result)
+{
+    switch (result) {
+    case SegmentPacked:
+        return 1;
+    case SegmentEncoderFailed:
         Complain(what + ": the encoder failed");
-        return 0;
-    }
-    if (r == 0) {
+        break;
+    case SegmentHoldsMarker:
         Complain(what + ": every encoding tried holds the 13-byte segment marker, which would split the "
                  "segment: change the file slightly (the marker is \"<\", eleven \"i\", \">\")");
-        return 0;
-    }
-    if (out->size() <= SHORTEST_STREAM) {
+        break;
+    default:
         Complain(what + ": its stream is 4 bytes or fewer, which the installer's explode rejects");
-        return 0;
+        break;
     }
-    return 1;
+    return 0;
+}
+
+/*
+ * Compress every file segment, on o.jobs threads (one per core when 0), the
+ * largest files first so that no big file is left to run alone at the end.
+ * Progress lines, when asked for, are printed as each file is begun.  The
+ * refusals are reported afterwards in key order; 1 when there was none.
+ */
+static int PackFileSegments(const BuildOptions &o, std::vector<PackedFile> *files, int progress)
+{
+    size_t count = files->size();
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; i++)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [files](size_t a, size_t b) { return (*files)[a].bytes.size() > (*files)[b].bytes.size(); });
+    std::vector<int> results(count, SegmentEncoderFailed);
+    TakeLock taking;            /* guards next and the progress lines */
+    size_t next = 0;
+    auto work = [&]() {
+        for (;;) {
+            taking.lock();
+            if (next == count) {
+                taking.unlock();
+                return;
+            }
+            size_t i = order[next++];
+            PackedFile &f = (*files)[i];
+            if (progress)
+                fprintf(stderr, "supack: [%zu/%zu] %s %s (%zu bytes)\n", next, count, f.item->key.c_str(),
+                        f.item->entry.pathSpec, f.bytes.size());
+            taking.unlock();
+            results[i] = EncodeSegment((*files)[i].bytes, &(*files)[i].stream);
+        }
+    };
+    unsigned threads = 1;
+#if defined(_GLIBCXX_HAS_GTHREADS)
+    threads = o.jobs ? o.jobs : std::thread::hardware_concurrency();
+    if (threads == 0)
+        threads = 1;            /* the core count is not known */
+#endif
+    if (threads > count)
+        threads = count ? (unsigned)count : 1;
+    AssembleSegmentMarker();    /* the marker search reads it; fill it before the threads start */
+#if defined(_GLIBCXX_HAS_GTHREADS)
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; t++)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+#else
+    work();
+#endif
+    int ok = 1;
+    for (size_t i = 0; i < count; i++) {
+        const PackedFile &f = (*files)[i];
+        ok = ReportSegment(At(o, f.item->line) + f.item->key + " (" + f.path + ")", results[i]) && ok;
+    }
+    return ok;
 }
 
 static int WriteAll(FILE *f, const void *p, size_t n) { return n == 0 || fwrite(p, 1, n, f) == n; }
@@ -342,16 +443,10 @@ int BuildCommand(int argc, char **argv)
         bytesIn += f.bytes.size();
     int progress = !o.quiet && bytesIn > PROGRESS_FROM_BYTES;
     std::vector<uint8_t> scriptStream;
-    if (!PackSegment(At(o, 0) + "the script", scriptBytes, &scriptStream))
+    if (!ReportSegment(At(o, 0) + "the script", EncodeSegment(scriptBytes, &scriptStream)))
         return EXIT_REFUSED;
-    for (size_t i = 0; i < files.size(); i++) {
-        PackedFile &f = files[i];
-        if (progress)
-            fprintf(stderr, "supack: [%zu/%zu] %s %s (%zu bytes)\n", i + 1, files.size(), f.item->key.c_str(),
-                    f.item->entry.pathSpec, f.bytes.size());
-        if (!PackSegment(At(o, f.item->line) + f.item->key + " (" + f.path + ")", f.bytes, &f.stream))
-            return EXIT_REFUSED;
-    }
+    if (!PackFileSegments(o, &files, progress))
+        return EXIT_REFUSED;
 
     std::string temp = o.output + ".supack-tmp";
     std::error_code error;
