@@ -5,8 +5,11 @@
 #   make test    the unit tests and the end-to-end tests under Wine
 #   make example pack the example product into build/example/AcmeSetup.exe
 #   make demo    the main job: build, pack the example product, run it under Wine
-#   make sanitize  the codec tests built with AddressSanitizer and UBSan (build/sanitize)
-#   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz)
+#   make sanitize  the codec tests, the core's mutation tests and the supack unit tests built with
+#                AddressSanitizer and UBSan (build/sanitize)
+#   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz),
+#                then the installed-copy parser's and the copy sequence's readers of item
+#                specs and options for FUZZ_SHORT_SECONDS (15) each
 #   make bench   the codec benchmark against the StormLib peer (not a test)
 #   make bench-install  our package against NSIS and a plain copy under Wine
 #                (BENCH_REPS runs per figure, default 5; not a test)
@@ -20,6 +23,7 @@ WIN32 := build/win32
 SANITIZE := build/sanitize
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_SHORT_SECONDS ?= 15
 
 .PHONY: all build deps native win32 test example demo clean sanitize fuzz bench bench-install callgrind
 
@@ -45,8 +49,10 @@ test: build sanitize fuzz
 sanitize: deps
 	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
-	@cmake --build $(SANITIZE) -j $(JOBS) --target codec_tests
+	@cmake --build $(SANITIZE) -j $(JOBS) --target codec_tests core_tests supack_tests
 	@$(SANITIZE)/codec_tests --gtest_brief=1
+	@$(SANITIZE)/core_tests --gtest_brief=1 --gtest_filter='*Mutated*'
+	@$(SANITIZE)/supack_tests --gtest_brief=1
 
 fuzz: deps
 	@cmake -S tests/fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -56,6 +62,15 @@ fuzz: deps
 	@cd $(FUZZ) && if ./explode_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	    corpus seeds > fuzz.log 2>&1; then tail -1 fuzz.log; \
 	    else tail -40 fuzz.log; echo "fuzz: explode failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
+	@mkdir -p $(FUZZ)/installed_copy_corpus
+	@cd $(FUZZ) && if ./installed_copy_fuzz -max_total_time=$(FUZZ_SHORT_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -dict=$(CURDIR)/tests/fuzz/installed_copy.dict installed_copy_corpus $(CURDIR)/tests/fuzz/installed_copy_seeds \
+	    > installed_copy_fuzz.log 2>&1; then tail -1 installed_copy_fuzz.log; \
+	    else tail -40 installed_copy_fuzz.log; echo "fuzz: installed-copy detection failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
+	@mkdir -p $(FUZZ)/sequence-corpus
+	@cd $(FUZZ) && if ./sequence_fuzz -max_total_time=$(FUZZ_SHORT_SECONDS) -timeout=10 \
+	    sequence-corpus > sequence_fuzz.log 2>&1; then tail -1 sequence_fuzz.log; \
+	    else tail -40 sequence_fuzz.log; echo "fuzz: the sequence's readers failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
 
 bench: native
 	@$(NATIVE)/codec_bench

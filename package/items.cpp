@@ -9,7 +9,6 @@
  */
 #include "package/items.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "package/container.h"
@@ -83,8 +82,16 @@ int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath
     long previous = secondMarker;
     char value[ITEM_VALUE_SIZE];
     for (int number = 1; number <= LAST_ITEM_NUMBER; number++) {
-        char key[16];
-        snprintf(key, sizeof key, "Item%02d", number);
+        /* "Item" and the number in at least two decimal digits ("Item01",
+         * "Item100"), built by hand: the C library's formatting would bring
+         * its locale code, and imports Windows 95 lacks, into setup.exe. */
+        char key[8] = "Item";
+        size_t n = 4;
+        if (number >= 100)
+            key[n++] = (char)('0' + number / 100);
+        key[n++] = (char)('0' + number / 10 % 10);
+        key[n++] = (char)('0' + number % 10);
+        key[n] = 0;
         LookupScriptKey(key, value, sizeof value);
         if (value[0] == '<')
             continue;
@@ -101,7 +108,8 @@ int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath
                 long next = FindSegmentMarker(package, previous + SEGMENT_MARKER_LENGTH);
                 if (next < 0)
                     goto wrong;
-                CopyText(entry->source, sizeof entry->source, packagePath);
+                if (!CopyText(entry->source, sizeof entry->source, packagePath))
+                    goto wrong;
                 entry->segmentOffset = (uint32_t)(previous + SEGMENT_MARKER_LENGTH);
                 entry->segmentLength = (uint32_t)(next - previous - SEGMENT_MARKER_LENGTH);
                 previous = next;

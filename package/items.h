@@ -14,12 +14,13 @@
 
 #define MAX_ITEMS          64     /* entries of the ItemTable */
 #define LAST_ITEM_NUMBER   100    /* item numbers 1 to 100 are tried */
-#define ITEM_TEXT_SIZE     128    /* source and path spec of an entry, with the NUL */
+#define ITEM_TEXT_SIZE     128    /* a path spec (an entry's own, or a shortcut's target), with the NUL */
+#define ITEM_SOURCE_SIZE   PATH_TEXT_SIZE  /* an entry's source: a whole PackagePath, or a target spec */
 #define ITEM_VALUE_SIZE    256    /* an item line's value as looked up */
 #define ShortcutItemBytes  400    /* what a shortcut counts for in the progress total */
 
 struct InstallItem {
-    char source[ITEM_TEXT_SIZE];    /* the PackagePath, or a shortcut's target spec */
+    char source[ITEM_SOURCE_SIZE];  /* the PackagePath, or a shortcut's target spec (at most 127 characters) */
     uint32_t segmentOffset;         /* first byte of the item's segment; 0 for a shortcut */
     uint32_t segmentLength;         /* bytes of the segment; ShortcutItemBytes for a shortcut */
     char pathSpec[ITEM_TEXT_SIZE];  /* kind letter, "|", destination path */
@@ -52,7 +53,10 @@ int ReadItemLine(const char *value, InstallItem *entry);
  * marker (first: secondMarker) to the next marker found in package.
  * Returns 1, or 0 with the offending line's whole value in wrongLine
  * (wrongSize bytes): a line ReadItemLine rejects, a file item with no
- * closing marker, or a 65th item line (the table holds 64).
+ * closing marker, or a 65th item line (the table holds 64).  A file item's
+ * source is packagePath whole: the field holds any PackagePath, so a package
+ * in a long folder keeps its own name (a path that does not fit is refused
+ * as a wrong line, never cut into another file's name).
  */
 int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath,
                    char *wrongLine, size_t wrongSize);

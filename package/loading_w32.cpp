@@ -28,11 +28,17 @@
  *    own font, converted to pixels for the screen.
  *  - The floppy program is started with its path in quotes: a package file
  *    name with a blank ("my setup.exe") would otherwise start "A:\my.exe".
+ *
+ * Long paths: the LZ interface cannot open a path of 128 characters or
+ * more, so the marker searches open the package through OpenLzFile, which
+ * falls back to its short path; a package in a deep download folder loads
+ * like any other.  The script, the sum and the floppy file are opened with
+ * CreateFileA and FindFirstFileA, which take every path that fits the
+ * PackagePath.
  */
 #include "package/loading_w32.h"
 
 #include <lzexpand.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "package/container.h"
@@ -104,10 +110,11 @@ static int FailLoading(const char *wrongLine)
         DeleteObject(DialogsFont);   /* nothing to do if it fails */
         DialogsFont = NULL;
     }
-    if (wrongLine != NULL)
-        snprintf(message, sizeof message, "%s\n\nWrong line: %s", InvalidPackageText, wrongLine);
-    else
-        CopyText(message, sizeof message, InvalidPackageText);
+    CopyText(message, sizeof message, InvalidPackageText);
+    if (wrongLine != NULL) {
+        AppendText(message, sizeof message, "\n\nWrong line: ");
+        AppendText(message, sizeof message, wrongLine);   /* a long line is cut to the message */
+    }
     MessageBoxA(NULL, message, BannerCaption, MB_OK | MB_ICONERROR);
     LoadSetupEnd = LoadInvalidPackage;
     return 0;
@@ -229,8 +236,12 @@ static int HandOverToFloppy(const FILETIME *own)
     if (Notice != NULL)
         SetDlgItemTextA(Notice, IDC_NOTICE_TEXT, text);
     Sleep(FLOPPY_WAIT_MS);
-    snprintf(command, sizeof command, "\"%s\"", floppy);
-    WinExec(command, SW_SHOWNORMAL);   /* nothing more to do if it does not start */
+    /* Built with bounded copies rather than the C library's formatting,
+     * which would bring its locale and wide-character code, and imports
+     * that Windows 95 lacks, into the program. */
+    if (CopyText(command, sizeof command, "\"") && AppendText(command, sizeof command, floppy) &&
+        AppendText(command, sizeof command, "\""))
+        WinExec(command, SW_SHOWNORMAL);   /* nothing more to do if it does not start */
     CloseLoadingHandles();
     return 1;
 }
@@ -252,7 +263,6 @@ static void SetPackageFileTime(const FILETIME *own)
 
 int LoadSetup(void)
 {
-    OFSTRUCT of;
     FileSeam lz;
     FILETIME own;
     char wrong[ITEM_VALUE_SIZE];
@@ -260,7 +270,7 @@ int LoadSetup(void)
     LoadSetupEnd = 0;
     DialogsFont = NULL;
     memset(SetupScript, 0, sizeof SetupScript);
-    PackageLz = LZOpenFileA(PackagePath, &of, OF_READ);
+    PackageLz = OpenLzFile(PackagePath);   /* under its short path when the long one does not fit */
     if (PackageLz < 0)
         return FailLoading(NULL);
     LzSeam(&lz, &PackageLz);

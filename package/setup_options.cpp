@@ -7,7 +7,6 @@
  */
 #include "package/setup_options.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "package/script.h"
@@ -185,8 +184,7 @@ int BuildFloppyPath(const char *packagePath, char *out, size_t size)
             out[0] = 0;
         return 0;
     }
-    int n = snprintf(out, size, "%c:%s", 'A', name);
-    if (n < 0 || (size_t)n >= size) {
+    if (!CopyText(out, size, "A:") || !AppendText(out, size, name)) {
         out[0] = 0;
         return 0;
     }

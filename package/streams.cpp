@@ -4,7 +4,9 @@
  * The callbacks get 0 as their user parameter and find everything in the
  * adapter state.  The codec cannot be stopped from a callback, so a failed
  * read ends the input (explode then fails on the cut stream), and a failed
- * or refused write is recorded and every later block is dropped.
+ * or refused write is recorded and every later block is dropped.  A read
+ * error drops nothing: explode still hands over what it expanded before
+ * the input ended, and the error flag reports the fault.
  */
 #include "package/streams.h"
 
@@ -20,6 +22,10 @@ long StreamBytesLeft;
 const uint8_t *StreamSource;
 uint8_t *StreamDestination;
 long StreamLimit;
+
+/* explode: a block was refused for the limit, so every later block is
+ * dropped too.  Kept apart from the error flag, which a read error sets. */
+static int LimitPassed;
 
 static void *CallocWorkArea(size_t size) { return calloc(1, size); }
 static void FreeCallocWorkArea(void *area) { free(area); }
@@ -51,7 +57,8 @@ static unsigned int ReadStreamFromFile(char *buf, unsigned int *size, void *para
 static void WriteBlockToMemory(char *buf, unsigned int *size, void *param)
 {
     (void)param;
-    if (StreamError || StreamByteCount + (long)*size > StreamLimit) {
+    if (LimitPassed || StreamByteCount + (long)*size > StreamLimit) {
+        LimitPassed = 1;
         StreamError = 1;
         return;
     }
@@ -69,6 +76,7 @@ long ExplodeFileToMemory(uint8_t *dest, long limit, FileSeam *file, long streamL
     StreamSource = NULL;
     StreamDestination = dest;
     StreamLimit = limit;
+    LimitPassed = 0;
 
     char *work = (char *)AllocWorkArea(EXP_BUFFER_SIZE);
     if (!work)

@@ -33,8 +33,10 @@ extern void (*FreeWorkArea)(void *area);
  * for the work area (nothing read or written), a read fails or the file ends
  * before streamLength bytes, the output would pass limit (the blocks before
  * the one that did not fit are kept; output of exactly limit is accepted),
- * or the stream is bad or cut short (dest holds what was expanded before the
- * fault).  Never reads past streamLength bytes.  dest is not terminated. */
+ * or the stream is bad or cut short.  After a read error or a bad or cut
+ * stream dest holds everything expanded before the fault, as far as the
+ * limit allows.  Never reads past streamLength bytes.  dest is not
+ * terminated; StreamByteCount tells how much it holds in every case. */
 long ExplodeFileToMemory(uint8_t *dest, long limit, FileSeam *file, long streamLength);
 
 /* Compress source[0..sourceLength) into file at its current position, binary

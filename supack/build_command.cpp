@@ -11,33 +11,36 @@
  * interruption leaves no output and no temporary file.  The same inputs
  * give the same bytes: nothing time- or machine-dependent is written.
  *
- * The file segments are compressed on every core (--jobs): each is encoded
- * by itself from its own bytes, so neither the number of threads nor the
- * order in which they finish changes a byte of the package.
+ * The file segments are compressed side by side, a batch of --jobs files
+ * at a time (one per core by default), and written in key order when the
+ * batch is done.  Each segment is encoded from its own file alone, so the
+ * number of threads changes no byte of the package; memory holds one batch
+ * of files and their streams.
  */
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <new>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 #if defined(_GLIBCXX_HAS_GTHREADS)
-#include <mutex>
 #include <thread>
-typedef std::mutex TakeLock;
+#define BUILD_THREADS 1
 #else
-/* mingw's win32 thread model has no std::thread before GCC 13: one thread. */
-struct TakeLock { void lock() {} void unlock() {} };
+#define BUILD_THREADS 0         /* mingw's win32 thread model has no std::thread before GCC 13 */
 #endif
 
 #include "package/container.h"
 #include "supack/lint.h"
 #include "supack/package_reader.h"
+#include "supack/progress.h"
 #include "supack/script_checks.h"
 #include "supack/segments.h"
 #include "supack/self_path.h"
@@ -45,10 +48,9 @@ struct TakeLock { void lock() {} void unlock() {} };
 
 namespace fs = std::filesystem;
 
-#define PROGRESS_FROM_BYTES (1u << 20)   /* inputs above this show progress per item */
-
 static const char BuildHelp[] =
-    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--quiet]\n"
+    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--jobs N]\n"
+    "                    [--progress] [--quiet]\n"
     "\n"
     "Pack SCRIPT and the files its item lines name into the setup package PACKAGE.\n"
     "\n"
@@ -57,15 +59,18 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
-    "  -j, --jobs N          compress on N threads (default: one per core; one where the\n"
+    "  -j, --jobs N          compress N files at a time (default: one per core; one where the\n"
     "                        runtime has no threads); the package is the same whatever N\n"
+    "  --progress            show progress on stderr, one line per file when it is not a\n"
+    "                        terminal (default: only on a terminal, for builds over 1 MiB)\n"
     "  -q, --quiet           no progress, warnings or summary\n"
     "\n"
     "A file item K|path takes its file from <source>/<kind folder>/<path with / for \\>: the\n"
     "kind folder is the letter itself for A-Z and 0-9 (T/Bin/app.exe for T|Bin\\app.exe),\n"
     "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
-    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O.\n";
+    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O,\n"
+    "4 memory ran out (the optimal parse needs about 20 times the size of each file it packs).\n";
 
 /* The temporary file being written, removed if the build is interrupted. */
 static char PendingTemp[4096];
@@ -82,14 +87,15 @@ struct BuildOptions {
     std::string script, output, image;
     std::vector<std::string> sources;
     int quiet = 0;
-    unsigned jobs = 0;          /* 0: one per core */
+    int progress = 0;   /* --progress */
+    unsigned jobs = 0;  /* --jobs; 0: one per core */
 };
 
 struct PackedFile {
     const ScriptItem *item;
     std::string path;           /* where the source file was found */
-    std::vector<uint8_t> bytes;
-    std::vector<uint8_t> stream;
+    uintmax_t size = 0;         /* its bytes */
+    size_t packed = 0;          /* bytes of its stream in the package */
 };
 
 static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
@@ -109,12 +115,14 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
         } else if ((a == "-j" || a == "--jobs") && hasValue) {
             char *end = NULL;
             unsigned long n = strtoul(argv[++i], &end, 10);
-            if (end == argv[i] || *end != 0 || n < 1 || n > 1024) {
+            if (end == argv[i] || *end != 0 || argv[i][0] == '-' || n < 1 || n > 1024) {
                 Complain("build: --jobs wants a number of threads from 1 to 1024, not \"" +
                          std::string(argv[i]) + "\"");
                 return 0;
             }
             o->jobs = (unsigned)n;
+        } else if (a == "--progress") {
+            o->progress = 1;
         } else if (a == "-q" || a == "--quiet") {
             o->quiet = 1;
         } else if (a[0] != '-' && o->script.empty()) {
@@ -158,8 +166,10 @@ static std::string At(const BuildOptions &o, int line)
     return at + ": ";
 }
 
-/* Checks on the script alone; each refusal is reported, 0 when any. */
-static int CheckScript(const BuildOptions &o, const std::string &text, const std::vector<ScriptItem> &items)
+/* Checks on the script alone; each refusal is reported, 0 when any.  The
+ * items refused are put into refused, so no source is looked for them. */
+static int CheckScript(const BuildOptions &o, const std::string &text, const std::vector<ScriptItem> &items,
+                       std::set<size_t> *refused)
 {
     int ok = 1;
     size_t nul = text.find('\0');
@@ -174,6 +184,13 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
                  "and hide it from the uninstaller: remove or reword that line");
         ok = 0;
     }
+    int cr = FindLoneCarriageReturnLine(text);
+    if (cr) {
+        Complain(At(o, cr) + "a CR without an LF ends this line, and the installer starts a line only "
+                 "after an LF, so the text behind it is never read (a script saved with CR line ends has "
+                 "one line): save the script with CR LF line ends");
+        ok = 0;
+    }
     for (size_t i = 0; i < items.size(); i++) {
         const ScriptItem &item = items[i];
         if (i == MAX_ITEMS) {
@@ -185,16 +202,23 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
             Complain(At(o, item.line) + item.key + " \"" + item.value + "\": setup loading would reject "
                      "this line; write K|path (a kind letter, \"|\", a path of at most 125 characters), "
                      "and for a shortcut P|link.lnk, K|target with the \",\" right after the first field");
+            refused->insert(i);
             ok = 0;
-        } else if (strchr(item.entry.pathSpec, '\n') || strchr(item.entry.source, '\n')) {
-            /* Only CR ends a value, so on a line that ends in a lone LF the
-             * path runs on into the next line; no Windows file name holds
-             * a line break, so the item could never be installed. */
-            Complain(At(o, item.line) + item.key + ": its line ends in a lone LF, so its path runs on into "
-                     "the next line and names no file that can exist: save the script with CR LF line ends");
-            ok = 0;
-        } else if (!item.shortcut && !item.sourceProblem.empty()) {
+        }
+    }
+    /* A destination Windows refuses says more than that it cannot be
+     * mirrored below the source folder, so that is said only when the
+     * destination is sound. */
+    for (const ItemPathFault &f : CheckItemPaths(items)) {
+        Complain(At(o, items[f.index].line) + items[f.index].key + ": " + f.text);
+        refused->insert(f.index);
+        ok = 0;
+    }
+    for (size_t i = 0; i < items.size(); i++) {
+        const ScriptItem &item = items[i];
+        if (item.accepted && !item.shortcut && !item.sourceProblem.empty() && !refused->count(i)) {
             Complain(At(o, item.line) + item.key + ": " + item.sourceProblem);
+            refused->insert(i);
             ok = 0;
         }
     }
@@ -210,12 +234,15 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
     return ok;
 }
 
-/* Find and read each file item's source; 0 after reporting every miss. */
-static int ReadSources(const BuildOptions &o, const std::vector<ScriptItem> &items, std::vector<PackedFile> *files)
+/* Find each file item's source and check that it can be packed; 0 after
+ * reporting every miss.  The files are read one at a time later. */
+static int FindSources(const BuildOptions &o, const std::vector<ScriptItem> &items, const std::set<size_t> &refused,
+                       std::vector<PackedFile> *files)
 {
     int ok = 1;
-    for (const ScriptItem &item : items) {
-        if (!item.accepted || item.shortcut || !item.sourceProblem.empty() || strchr(item.entry.pathSpec, '\n'))
+    for (size_t i = 0; i < items.size(); i++) {
+        const ScriptItem &item = items[i];
+        if (!item.accepted || item.shortcut || refused.count(i))
             continue;   /* already refused */
         PackedFile f;
         f.item = &item;
@@ -235,28 +262,52 @@ static int ReadSources(const BuildOptions &o, const std::vector<ScriptItem> &ite
             ok = 0;
             continue;
         }
-        if (!ReadWholeFile(f.path, &f.bytes)) {
-            Complain(At(o, item.line) + item.key + ": cannot read " + f.path + ": " + strerror(errno));
+        std::error_code error;
+        f.size = fs::file_size(f.path, error);
+        FILE *probe = error ? NULL : fopen(f.path.c_str(), "rb");
+        if (!probe) {
+            Complain(At(o, item.line) + item.key + ": cannot read " + f.path + ": " +
+                     (error ? error.message() : std::string(strerror(errno))));
             ok = 0;
             continue;
         }
-        if (f.bytes.empty()) {
+        fclose(probe);
+        if (f.size == 0) {
             Complain(At(o, item.line) + item.key + ": source file " + f.path + " is empty; an empty file "
                      "imploded is a 4-byte stream, which the installer's explode rejects: drop the item "
                      "or give the file some content");
             ok = 0;
             continue;
         }
-        files->push_back(std::move(f));
+        files->push_back(f);
     }
     return ok;
+}
+
+/* 1 when output names one of the files the build reads (the script, the
+ * program image, a source file): writing the package would replace it. */
+static int OutputIsAnInput(const BuildOptions &o, const std::vector<PackedFile> &files, std::string *which)
+{
+    std::error_code error;
+    if (!fs::exists(o.output, error))
+        return 0;
+    std::vector<std::string> inputs = { o.script, o.image };
+    for (const PackedFile &f : files)
+        inputs.push_back(f.path);
+    for (const std::string &in : inputs) {
+        if (!in.empty() && fs::equivalent(o.output, in, error)) {
+            *which = in;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 /* What compressing one segment gave. */
 enum { SegmentPacked = 1, SegmentHoldsMarker = 0, SegmentEncoderFailed = -1, SegmentTooShort = -2 };
 
-/* Compress one segment into out; touches nothing else, so segments can be
- * compressed side by side. */
+/* Compress one segment into out.  Touches nothing else, so that segments
+ * can be compressed side by side. */
 static int EncodeSegment(const std::vector<uint8_t> &in, std::vector<uint8_t> *out)
 {
     unsigned variant = 0;
@@ -288,109 +339,198 @@ static int ReportSegment(const std::string &what, int result)
     return 0;
 }
 
-/*
- * Compress every file segment, on o.jobs threads (one per core when 0), the
- * largest files first so that no big file is left to run alone at the end.
- * Progress lines, when asked for, are printed as each file is begun.  The
- * refusals are reported afterwards in key order; 1 when there was none.
- */
-static int PackFileSegments(const BuildOptions &o, std::vector<PackedFile> *files, int progress)
+/* Compress one segment; on a refusal say why.  what names it in messages. */
+static int PackSegment(const std::string &what, const std::vector<uint8_t> &in, std::vector<uint8_t> *out)
 {
-    size_t count = files->size();
-    std::vector<size_t> order(count);
-    for (size_t i = 0; i < count; i++)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [files](size_t a, size_t b) { return (*files)[a].bytes.size() > (*files)[b].bytes.size(); });
-    std::vector<int> results(count, SegmentEncoderFailed);
-    TakeLock taking;            /* guards next and the progress lines */
-    size_t next = 0;
-    auto work = [&]() {
-        for (;;) {
-            taking.lock();
-            if (next == count) {
-                taking.unlock();
-                return;
-            }
-            size_t i = order[next++];
-            PackedFile &f = (*files)[i];
-            if (progress)
-                fprintf(stderr, "supack: [%zu/%zu] %s %s (%zu bytes)\n", next, count, f.item->key.c_str(),
-                        f.item->entry.pathSpec, f.bytes.size());
-            taking.unlock();
-            results[i] = EncodeSegment((*files)[i].bytes, &(*files)[i].stream);
+    return ReportSegment(what, EncodeSegment(in, out));
+}
+
+/* One file of a batch: read and compressed on a thread of its own; the
+ * results are reported by the writing thread, in key order. */
+struct SegmentJob {
+    std::string path;
+    std::vector<uint8_t> stream;
+    int result = SegmentEncoderFailed;
+    int readError = 0;          /* errno when the file could not be read */
+    int outOfMemory = 0;
+};
+
+static void RunSegmentJob(SegmentJob *job)
+{
+    try {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(job->path, &bytes)) {
+            job->readError = errno ? errno : EIO;
+            return;
         }
-    };
-    unsigned threads = 1;
-#if defined(_GLIBCXX_HAS_GTHREADS)
-    threads = o.jobs ? o.jobs : std::thread::hardware_concurrency();
-    if (threads == 0)
-        threads = 1;            /* the core count is not known */
-#endif
-    if (threads > count)
-        threads = count ? (unsigned)count : 1;
-    AssembleSegmentMarker();    /* the marker search reads it; fill it before the threads start */
-#if defined(_GLIBCXX_HAS_GTHREADS)
+        job->result = EncodeSegment(bytes, &job->stream);
+    } catch (const std::bad_alloc &) {
+        job->outOfMemory = 1;   /* an exception may not leave a thread: the writer rethrows it */
+        std::vector<uint8_t>().swap(job->stream);
+    }
+}
+
+/* Run every job of a batch, one thread each, this one included.  A thread
+ * that cannot be started leaves its job to this thread. */
+static void RunSegmentJobs(std::vector<SegmentJob> *jobs)
+{
+    size_t started = 1;
+#if BUILD_THREADS
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; t++)
-        pool.emplace_back(work);
-    work();
+    for (; started < jobs->size(); started++) {
+        try {
+            pool.emplace_back(RunSegmentJob, &(*jobs)[started]);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+#endif
+    if (!jobs->empty())
+        RunSegmentJob(&(*jobs)[0]);
+    for (size_t k = started; k < jobs->size(); k++)
+        RunSegmentJob(&(*jobs)[k]);
+#if BUILD_THREADS
     for (std::thread &t : pool)
         t.join();
-#else
-    work();
 #endif
-    int ok = 1;
-    for (size_t i = 0; i < count; i++) {
-        const PackedFile &f = (*files)[i];
-        ok = ReportSegment(At(o, f.item->line) + f.item->key + " (" + f.path + ")", results[i]) && ok;
-    }
-    return ok;
+}
+
+/* Files compressed at a time: --jobs, else one per core. */
+static size_t BatchSize(const BuildOptions &o)
+{
+#if BUILD_THREADS
+    unsigned n = o.jobs ? o.jobs : std::thread::hardware_concurrency();
+    return n ? n : 1;           /* 0: the core count is not known */
+#else
+    (void)o;
+    return 1;
+#endif
 }
 
 static int WriteAll(FILE *f, const void *p, size_t n) { return n == 0 || fwrite(p, 1, n, f) == n; }
 
-/* Write the package body (sum left as 4 zero bytes) to path. */
-static int WritePackage(const std::string &path, const std::vector<uint8_t> &image,
-                        const std::vector<uint8_t> &script, const std::vector<PackedFile> &files)
+/* What writing the package body came to. */
+struct WriteOutcome {
+    int code = EXIT_DONE;       /* EXIT_DONE, or the exit code after the message */
+    uintmax_t length = 0;       /* bytes written in front of the sum */
+    size_t packed = 0;          /* bytes of all streams */
+};
+
+/*
+ * Write the package body to path, the sum left as 4 zero bytes and then
+ * stored: the image, the script stream, then each file read, compressed
+ * and written one at a time, so that memory holds one file and its stream,
+ * never the whole package.  A refusal (a marker in every encoding, a
+ * package past what the installer can load) or an error is reported here;
+ * the caller removes the file.
+ */
+static WriteOutcome WritePackage(const BuildOptions &o, const std::string &path, const std::vector<uint8_t> &image,
+                                 const std::vector<uint8_t> &script, std::vector<PackedFile> *files,
+                                 BuildProgress *progress)
 {
+    WriteOutcome w;
     FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return 0;
+    if (!f) {
+        Complain("cannot create " + path + ": " + strerror(errno));
+        w.code = EXIT_IO;
+        return w;
+    }
     AssembleSegmentMarker();
-    size_t length = image.size();
     int ok = WriteAll(f, image.data(), image.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH) &&
              WriteAll(f, script.data(), script.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
-    length += 2 * SEGMENT_MARKER_LENGTH + script.size();
-    for (const PackedFile &p : files) {
-        ok = ok && WriteAll(f, p.stream.data(), p.stream.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
-        length += p.stream.size() + SEGMENT_MARKER_LENGTH;
+    w.length = image.size() + 2 * SEGMENT_MARKER_LENGTH + script.size();
+    w.packed = script.size();
+    size_t batch = BatchSize(o);
+    for (size_t first = 0; ok && w.code == EXIT_DONE && first < files->size(); first += batch) {
+        size_t n = files->size() - first < batch ? files->size() - first : batch;
+        std::vector<SegmentJob> jobs(n);
+        for (size_t k = 0; k < n; k++) {
+            PackedFile &p = (*files)[first + k];
+            ShowProgress(progress, first + k + 1, p.item->key + " " + Printable(p.item->entry.pathSpec), p.size);
+            jobs[k].path = p.path;
+        }
+        RunSegmentJobs(&jobs);
+        for (size_t k = 0; ok && k < n; k++) {
+            PackedFile &p = (*files)[first + k];
+            SegmentJob &job = jobs[k];
+            std::string what = At(o, p.item->line) + p.item->key + " (" + p.path + ")";
+            if (job.outOfMemory) {
+                fclose(f);
+                throw std::bad_alloc();
+            }
+            if (job.readError) {
+                Complain(what + ": cannot read it: " + strerror(job.readError));
+                w.code = EXIT_IO;
+                break;
+            }
+            if (!ReportSegment(what, job.result)) {
+                w.code = EXIT_REFUSED;
+                break;
+            }
+            p.packed = job.stream.size();
+            w.packed += job.stream.size();
+            w.length += job.stream.size() + SEGMENT_MARKER_LENGTH;
+            if (w.length + 3 + 4 > PACKAGE_MOST_BYTES) {
+                Complain(what + ": with this file the package passes 2 GiB, which the installer cannot load (it "
+                         "positions itself with signed 32-bit offsets): split the product into smaller packages");
+                w.code = EXIT_REFUSED;
+                break;
+            }
+            ok = WriteAll(f, job.stream.data(), job.stream.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
+            std::vector<uint8_t>().swap(job.stream);
+        }
     }
     static const uint8_t zeros[8] = { 0 };
-    ok = ok && WriteAll(f, zeros, (4 - length % 4) % 4) && WriteAll(f, zeros, 4);
-    if (fclose(f) != 0)
-        ok = 0;
-    if (!ok)
-        return 0;
+    ok = ok && WriteAll(f, zeros, (size_t)((4 - w.length % 4) % 4)) && WriteAll(f, zeros, 4);
+    int closed = fclose(f) == 0;
+    if (w.code != EXIT_DONE)
+        return w;
+    if (!ok || !closed) {
+        Complain("cannot write " + path + ": " + strerror(errno));
+        w.code = EXIT_IO;
+        return w;
+    }
     StdioSeam seam;
-    if (!OpenStdioSeam(&seam, path.c_str(), 1))
-        return 0;
+    if (!OpenStdioSeam(&seam, path.c_str(), 1)) {
+        Complain("cannot open " + path + " to seal it: " + strerror(errno));
+        w.code = EXIT_IO;
+        return w;
+    }
     ok = CheckPackageSum(&seam.seam, StoreSum);
-    return CloseStdioSeam(&seam) && ok;
+    if (!CloseStdioSeam(&seam) || !ok) {
+        Complain("cannot write the package sum into " + path + ": " + strerror(errno));
+        w.code = EXIT_IO;
+    }
+    return w;
 }
 
-/* Read the written package back as setup loading would and compare every
- * file with its source. */
+/* Read the written package back as setup loading would, and expand every
+ * file segment once more against its source file, block by block. */
 static int CheckWritten(const std::string &path, const std::string &text, const std::vector<PackedFile> &files)
 {
     PackageReport report;
-    int ok = ReadPackage(path.c_str(), 1, &report) && report.script == text &&
-             report.files.size() == files.size();
-    for (size_t i = 0; ok && i < files.size(); i++)
-        ok = report.files[i].bytes == files[i].bytes;
-    if (!ok)
+    int ok = ReadPackage(path.c_str(), &report) && report.script == text && report.files.size() == files.size();
+    if (!ok) {
         for (const std::string &p : report.problems)
             Complain("check of the written package: " + p);
+        return 0;
+    }
+    FILE *package = fopen(path.c_str(), "rb");
+    if (!package)
+        return 0;
+    for (size_t i = 0; ok && i < files.size(); i++) {
+        const PackageSegment &seg = report.files[i];
+        FILE *source = fopen(files[i].path.c_str(), "rb");
+        SegmentExpansion e;
+        ok = source && ExpandSegmentAt(package, (long)seg.offset, (long)seg.length, UINT64_MAX, MatchFileBytes,
+                                       source, &e) && e.expanded == files[i].size && fgetc(source) == EOF;
+        if (source)
+            fclose(source);
+        if (!ok)
+            Complain("check of the written package: " + files[i].item->key + " does not expand to " +
+                     files[i].path + " (did the file change during the build?)");
+    }
+    fclose(package);
     return ok;
 }
 
@@ -409,12 +549,13 @@ int BuildCommand(int argc, char **argv)
     std::string text(scriptBytes.begin(), scriptBytes.end());
     if (!o.quiet)
         for (const LintFinding &f : LintScript(text))
-            fprintf(stderr, "supack: warning: %s%s: %s\n", At(o, f.line).c_str(), f.key.c_str(), f.text.c_str());
+            Complain("warning: " + At(o, f.line) + f.key + ": " + f.text);
 
     std::vector<ScriptItem> items = ReadScriptItems(text);
     std::vector<PackedFile> files;
-    int ok = CheckScript(o, text, items);
-    ok = ReadSources(o, items, &files) && ok;
+    std::set<size_t> refused;
+    int ok = CheckScript(o, text, items, &refused);
+    ok = FindSources(o, items, refused, &files) && ok;
 
     if (o.image.empty())
         o.image = DefaultImage();
@@ -428,6 +569,11 @@ int BuildCommand(int argc, char **argv)
         Complain("cannot read the program image " + o.image + ": " + strerror(errno));
         return EXIT_IO;
     }
+    if (image.empty()) {
+        Complain(o.image + ": the program image is empty; the package would start with its marker and the "
+                 "installer would register an empty uninstaller program: give setup.exe with --image");
+        ok = 0;
+    }
     long inImage = FindMarkerInBytes(image.data(), image.size());
     if (inImage >= 0) {
         Complain(o.image + ": the program image holds the segment marker at offset " + std::to_string(inImage) +
@@ -435,18 +581,26 @@ int BuildCommand(int argc, char **argv)
                  "assembles the marker at run time");
         ok = 0;
     }
+    std::string input;
+    if (OutputIsAnInput(o, files, &input)) {
+        Complain("the output " + o.output + " is " + input + ", which the build reads: writing the package "
+                 "would replace it; give another -o");
+        ok = 0;
+    }
     if (!ok)
         return EXIT_REFUSED;
 
-    size_t bytesIn = scriptBytes.size();
+    uintmax_t bytesIn = scriptBytes.size();
     for (const PackedFile &f : files)
-        bytesIn += f.bytes.size();
-    int progress = !o.quiet && bytesIn > PROGRESS_FROM_BYTES;
+        bytesIn += f.size;
+    BuildProgress progress;
+    progress.mode = ChooseProgressMode(o.quiet, o.progress, StderrIsTerminal(), bytesIn);
+    progress.files = files.size();
+    progress.bytesTotal = bytesIn;
     std::vector<uint8_t> scriptStream;
-    if (!ReportSegment(At(o, 0) + "the script", EncodeSegment(scriptBytes, &scriptStream)))
-        return EXIT_REFUSED;
-    if (!PackFileSegments(o, &files, progress))
-        return EXIT_REFUSED;
+    ShowProgress(&progress, 0, "the script", scriptBytes.size());
+    if (!PackSegment(At(o, 0) + "the script", scriptBytes, &scriptStream))
+        return EXIT_REFUSED;   /* PackSegment's message has cleared the progress line */
 
     std::string temp = o.output + ".supack-tmp";
     std::error_code error;
@@ -457,36 +611,45 @@ int BuildCommand(int argc, char **argv)
     snprintf(PendingTemp, sizeof PendingTemp, "%s", temp.c_str());
     signal(SIGINT, RemovePendingTemp);
     signal(SIGTERM, RemovePendingTemp);
-    int written = WritePackage(temp, image, scriptStream, files);
-    if (!written)
-        Complain("cannot write " + temp + ": " + strerror(errno));
-    else if (!CheckWritten(temp, text, files))
-        written = 0;
-    if (written) {
+    WriteOutcome w;
+    try {
+        w = WritePackage(o, temp, image, scriptStream, &files, &progress);
+    } catch (const std::bad_alloc &) {
+        /* The optimal parse needs memory in proportion to each file it
+         * packs, and a batch packs --jobs files at once. */
+        Complain("not enough memory to compress the files (each takes about 20 times its size while it is "
+                 "packed, and --jobs N packs N at once): build with fewer --jobs, on a machine with more "
+                 "memory, or split the largest file");
+        w.code = EXIT_MEMORY;
+    }
+    if (w.code == EXIT_DONE) {
+        ShowProgress(&progress, files.size() + 1, "reading the package back", 0);
+        if (!CheckWritten(temp, text, files))
+            w.code = EXIT_IO;
+    }
+    EndProgress(&progress);
+    if (w.code == EXIT_DONE) {
         fs::rename(temp, o.output, error);
         if (error) {
             Complain("cannot rename " + temp + " to " + o.output + ": " + error.message());
-            written = 0;
+            w.code = EXIT_IO;
         }
     }
-    if (!written)
+    if (w.code != EXIT_DONE)
         remove(temp.c_str());
     PendingTemp[0] = 0;
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
-    if (!written)
-        return EXIT_IO;
+    if (w.code != EXIT_DONE)
+        return w.code;
 
     if (!o.quiet) {
-        size_t bytesOut = fs::file_size(o.output, error);
+        uintmax_t bytesOut = fs::file_size(o.output, error);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        size_t packed = scriptStream.size();
-        for (const PackedFile &f : files)
-            packed += f.stream.size();
-        printf("supack: wrote %s: %zu item lines (%zu files), %zu bytes packed into %zu (%.1f%%), "
-               "package %zu bytes with a %zu-byte program image, %.2f s\n",
-               o.output.c_str(), items.size(), files.size(), bytesIn, packed,
-               bytesIn ? 100.0 * (double)packed / (double)bytesIn : 0.0, bytesOut, image.size(), seconds);
+        printf("supack: wrote %s: %zu item lines (%zu files), %ju bytes packed into %zu (%.1f%%), "
+               "package %ju bytes with a %zu-byte program image, %.2f s\n",
+               o.output.c_str(), items.size(), files.size(), bytesIn, w.packed,
+               bytesIn ? 100.0 * (double)w.packed / (double)bytesIn : 0.0, bytesOut, image.size(), seconds);
     }
     return EXIT_DONE;
 }

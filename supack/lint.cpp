@@ -131,20 +131,37 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
     }
 }
 
+/*
+ * Missing keys make one finding that lists them all, in the order of
+ * ScriptKeys, with the advice for DirTarget and the Registry keys, whose
+ * "<Key>" text is used as a value rather than shown: a script that lacks
+ * most texts then reads as one finding, not seventy.
+ */
 static void CheckMissing(const std::string &text, std::vector<LintFinding> *out)
 {
+    std::string missing, registry;
+    int count = 0, dirTarget = 0;
     for (const char *const *k = ScriptKeys; *k; k++) {
         if (strcmp(*k, "Item%02d") == 0 || InList(MayBeMissing, *k) || FindKeyLine(text, *k) >= 0)
             continue;
         std::string key = *k;
+        missing += (count++ ? ", " : "") + key;
         if (key == "DirTarget")
-            Add(out, 0, key, "DirTarget is missing: the default folder would end in \"<DirTarget>\"; "
-                "write \"DirTarget =\" for no default folder and no directory page");
+            dirTarget = 1;
         else if (key.compare(0, 8, "Registry") == 0)
-            Add(out, 0, key, key + " is missing: its lookup gives \"<" + key +
-                ">\", which is not empty; write \"" + key + " =\" for none");
-        else
-            Add(out, 0, key, key + " is missing: the installer would show \"<" + key + ">\"");
+            registry += (registry.empty() ? "\"" : "\", \"") + key + " =";
+    }
+    if (count) {
+        std::string says = std::to_string(count) + (count == 1 ? " key the installer looks up is" :
+                           " keys the installer looks up are") + " missing (it would show or use \"<Key>\" "
+                           "in their place): " + missing;
+        if (dirTarget)
+            says += "; without DirTarget the default folder would end in \"<DirTarget>\": write "
+                    "\"DirTarget =\" for no default folder and no directory page";
+        if (!registry.empty())
+            says += "; a missing Registry key gives \"<Key>\", which is not empty: write " + registry +
+                    "\" for none";
+        Add(out, 0, "missing keys", says);
     }
     int found;
     std::string face = RawValue(text, "DialogsFontFace", &found);
@@ -360,9 +377,15 @@ static void CheckItems(const std::string &text, const std::vector<ScriptItem> &i
                 "\": it must be K|path (second character \"|\"), a path of at most 125 characters, and a "
                 "shortcut P|link, K|target with a \",\" right after the first field");
     }
+    for (const ItemPathFault &f : CheckItemPaths(items))
+        Add(out, items[f.index].line, items[f.index].key, f.text);
     int ms = FindLogMarkerLine(text);
     if (ms)
         Add(out, ms, "MS", "a line \"MS\" would be taken for the start of the installation log; remove it");
+    int cr = FindLoneCarriageReturnLine(text);
+    if (cr)
+        Add(out, cr, "CR", "a CR without an LF ends this line, and the lookup starts a line only after an "
+            "LF, so the text behind it up to the next LF is never read: save the script with CR LF line ends");
 }
 
 std::vector<LintFinding> LintScript(const std::string &text)

@@ -24,7 +24,9 @@ extern const char *const ScriptKeys[];
  * that the script lacks; texts whose placeholders differ from the arguments
  * passed; a ";" that probably cuts a value; values longer than their
  * buffers; "\b" or "\n" inside a path; an unreadable "FileDateTime"; item
- * lines setup loading would reject, past the 64th, or a line "MS".
+ * lines setup loading would reject, past the 64th, or a line "MS"; item
+ * destinations Windows cannot create (CheckItemPaths); a lone CR that
+ * hides the text behind it.
  */
 std::vector<LintFinding> LintScript(const std::string &text);
 

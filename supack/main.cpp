@@ -6,7 +6,9 @@
  */
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "supack/new_command.h"
 #include "supack/stream_commands.h"
 #include "supack/tool.h"
 
@@ -24,6 +26,7 @@ static const Command kCommands[] = {
     {"lint", LintCommand, "report faults in a setup script"},
     {"list", ListCommand, "show a package's options and items"},
     {"extract", ExtractCommand, "unpack a package into a folder that build takes back"},
+    {"new", NewCommand, "write a starter project (a script with every key, and its files)"},
 };
 
 static void PrintUsage(FILE *to)
@@ -33,7 +36,7 @@ static void PrintUsage(FILE *to)
         std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
     std::fprintf(to, "\n'supack COMMAND --help' tells more about each.\n");
     std::fprintf(to, "Exit codes: 0 done, 1 refused / faults found / the work failed, 2 wrong command line,\n"
-                     "3 a file could not be read or written (build, lint, extract).\n");
+                     "3 a file could not be read or written (build, lint, extract, new), 4 memory ran out.\n");
 }
 
 int main(int argc, char **argv)
@@ -46,9 +49,19 @@ int main(int argc, char **argv)
         PrintUsage(stdout);
         return 0;
     }
-    for (const Command &c : kCommands)
-        if (std::strcmp(argv[1], c.name) == 0)
+    for (const Command &c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0)
+            continue;
+        try {
             return c.run(argc - 1, argv + 1);
+        } catch (const std::bad_alloc &) {
+            /* The commands hold one file at a time at most; build and
+             * extract catch this themselves and remove what they wrote. */
+            std::fprintf(stderr, "supack: %s: not enough memory: free memory or work on smaller files\n",
+                         c.name);
+            return 4;
+        }
+    }
     std::fprintf(stderr, "supack: unknown command '%s'\n\n", argv[1]);
     PrintUsage(stderr);
     return 2;

@@ -11,6 +11,9 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "package/container.h"
 #include "package/script.h"
 #include "supack/segments.h"
@@ -35,29 +38,51 @@ static std::string ItemName(const ScriptItem &item)
     return item.key + " (line " + std::to_string(item.line) + ") \"" + item.value + "\"";
 }
 
-/* Expand the script segment and check that the text leaves room. */
+static int AppendToText(void *ctx, const uint8_t *bytes, size_t len)
+{
+    ((std::string *)ctx)->append((const char *)bytes, len);
+    return 1;
+}
+
+/* What the installer does with a script segment that does not expand to
+ * its end: it does not look at the adapter's result and goes on with
+ * whatever text came out. */
+static std::string DamagedScriptText(const SegmentExpansion &e, size_t kept)
+{
+    std::string why = std::string("the script segment ") + ExplodeResultText(e.result) + ": ";
+    if (e.result == -1)
+        return why + "setup loading keeps its first " + std::to_string(kept) + " bytes (the whole 4,096-byte "
+               "blocks that fit the 32,000-byte buffer) without notice; keys behind them read as missing";
+    if (kept == 0)
+        return why + "setup loading does not notice, reads every text and option as missing (\"<Key>\") "
+               "and finds no item lines";
+    return why + "setup loading does not notice and goes on with the " + std::to_string(kept) +
+           " bytes that did expand; keys behind them read as missing (\"<Key>\")";
+}
+
+/* Expand the script segment as setup loading does (limit 32,000 bytes)
+ * and check that the text leaves room. */
 static void ReadScriptSegment(StdioSeam *s, PackageReport *r)
 {
-    std::vector<uint8_t> stream, text;
+    std::vector<uint8_t> head;
+    std::string text;
     long offset = r->imageLength + SEGMENT_MARKER_LENGTH;
     r->scriptStreamLength = (uint32_t)(r->secondMarker - offset);
-    if (!ReadAt(s, offset, r->scriptStreamLength, &stream)) {
+    if (r->scriptStreamLength >= 2 && ReadAt(s, offset, 2, &head)) {
+        r->scriptMode = head[0];
+        r->scriptDictBits = head[1];
+    }
+    SegmentExpansion e;
+    ExpandSegmentAt(s->file, offset, (long)r->scriptStreamLength, SCRIPT_BUFFER_SIZE, AppendToText, &text, &e);
+    r->scriptResult = e.result;
+    if (e.readFailed)
         r->problems.push_back("the script segment cannot be read");
-        return;
-    }
-    if (stream.size() >= 2) {
-        r->scriptMode = stream[0];
-        r->scriptDictBits = stream[1];
-    }
-    size_t expanded;
-    r->scriptResult = ExpandSegment(stream.data(), stream.size(), &text, SCRIPT_BUFFER_SIZE, &expanded);
-    if (r->scriptResult != 0)
-        r->problems.push_back(std::string("the script segment ") + ExplodeResultText(r->scriptResult) +
-                              ": every text and option would read as missing");
+    else if (e.result != 0)
+        r->problems.push_back(DamagedScriptText(e, text.size()));
     size_t end = 0;
     while (end < text.size() && text[end] != 0)
         end++;
-    r->script.assign((const char *)text.data(), end);
+    r->script.assign(text.data(), end);
     if (end < text.size())
         r->warnings.push_back("the script holds a NUL byte at offset " + std::to_string(end) +
                               ": the installer ignores everything behind it");
@@ -68,11 +93,15 @@ static void ReadScriptSegment(StdioSeam *s, PackageReport *r)
     if (ms)
         r->warnings.push_back("script line " + std::to_string(ms) +
                               " is \"MS\": it hides the installation log from the uninstaller");
+    int cr = FindLoneCarriageReturnLine(r->script);
+    if (cr)
+        r->warnings.push_back("script line " + std::to_string(cr) + " holds a CR without an LF: the lookup "
+                              "never finds the text behind it up to the next LF");
 }
 
 /* Match the item table setup loading built to the script's item lines, and
- * expand each file item's segment. */
-static void ReadFileSegments(StdioSeam *s, int keepFiles, PackageReport *r)
+ * expand each file item's segment to its end, counting it. */
+static void ReadFileSegments(StdioSeam *s, PackageReport *r)
 {
     size_t next = 0;
     uint32_t lastEnd = 0;
@@ -88,21 +117,21 @@ static void ReadFileSegments(StdioSeam *s, int keepFiles, PackageReport *r)
         seg.offset = entry.segmentOffset;
         seg.length = entry.segmentLength;
         lastEnd = seg.offset + seg.length;
-        std::vector<uint8_t> stream;
-        if (!ReadAt(s, (long)seg.offset, seg.length, &stream)) {
+        std::vector<uint8_t> head;
+        if (seg.length >= 2 && ReadAt(s, (long)seg.offset, 2, &head)) {
+            seg.mode = head[0];
+            seg.dictBits = head[1];
+        }
+        /* A file segment may expand to any size, counted in 64 bits so
+         * that the 32-bit build counts past 4 GiB too. */
+        SegmentExpansion e;
+        ExpandSegmentAt(s->file, (long)seg.offset, (long)seg.length, UINT64_MAX, NULL, NULL, &e);
+        seg.result = e.result;
+        seg.expanded = e.expanded;
+        seg.hash = e.hash;
+        if (e.readFailed)
             r->problems.push_back(ItemName(item) + ": its segment cannot be read");
-            r->files.push_back(seg);
-            continue;
-        }
-        if (stream.size() >= 2) {
-            seg.mode = stream[0];
-            seg.dictBits = stream[1];
-        }
-        /* A file segment may expand to any size; SIZE_MAX, not a shifted
-         * constant, since size_t has 32 bits in the Windows build. */
-        seg.result = ExpandSegment(stream.data(), stream.size(), keepFiles ? &seg.bytes : NULL,
-                                   SIZE_MAX, &seg.expanded);
-        if (seg.result != 0)
+        else if (seg.result != 0)
             r->problems.push_back(ItemName(item) + ": its segment " + ExplodeResultText(seg.result) +
                                   "; the installation would stop at this file");
         r->files.push_back(seg);
@@ -116,11 +145,27 @@ static void ReadFileSegments(StdioSeam *s, int keepFiles, PackageReport *r)
                               " segment(s) behind the last file item's are never used");
 }
 
-int ReadPackage(const char *path, int keepFiles, PackageReport *r)
+/* Item destinations Windows could never create: the same check as build
+ * and lint make. */
+static void CheckDestinations(PackageReport *r)
+{
+    for (const ItemPathFault &f : CheckItemPaths(r->items))
+        r->problems.push_back(ItemName(r->items[f.index]) + ": " + f.text);
+}
+
+int ReadPackage(const char *path, PackageReport *r)
 {
     StdioSeam s;
     *r = PackageReport();
     r->path = path;
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > PACKAGE_MOST_BYTES) {
+        r->problems.push_back("the package is " + std::to_string(size) + " bytes: the installer positions "
+                              "itself in its package with signed 32-bit offsets and cannot load one of "
+                              "2 GiB (2,147,483,648 bytes) or more; split the product into smaller packages");
+        return 0;
+    }
     if (!OpenStdioSeam(&s, path)) {
         r->problems.push_back(std::string("cannot open ") + path + ": " + strerror(errno));
         return 0;
@@ -160,7 +205,8 @@ int ReadPackage(const char *path, int keepFiles, PackageReport *r)
         r->problems.push_back("setup loading rejects item line " + where + "\"" + wrong +
                               "\": a wrong line, a 65th item line, or a file item without a segment");
     }
-    ReadFileSegments(&s, keepFiles, r);
+    CheckDestinations(r);
+    ReadFileSegments(&s, r);
     if (WorstCaseBufferBytes(r->script, r->items) > SCRIPT_BUFFER_SIZE)
         r->warnings.push_back("the installation log may not fit the 32,000-byte buffer: the script and its "
                               "worst-case log need " + std::to_string(WorstCaseBufferBytes(r->script, r->items)) +

@@ -21,8 +21,8 @@ struct PackageSegment {
     int mode = -1;              /* header byte 0, -1 when the segment is empty */
     int dictBits = -1;          /* header byte 1 */
     int result = -1;            /* explode's result, -1 past the limit */
-    size_t expanded = 0;        /* bytes the stream expands to */
-    std::vector<uint8_t> bytes; /* the expanded file, when asked for */
+    uint64_t expanded = 0;      /* bytes the stream expands to */
+    uint64_t hash = 0;          /* HashBytes of the expanded file */
 };
 
 struct PackageReport {
@@ -42,11 +42,20 @@ struct PackageReport {
 };
 
 /*
- * Read the package at path into report.  keepFiles: keep each expanded file
- * in its segment's bytes (for extract).  Returns 1 when the package would
- * load and install all its files (report.problems empty), 0 otherwise; a
- * package that cannot be opened gives 0 with one problem.
+ * The largest package the installer can load: it positions itself in the
+ * package with signed 32-bit offsets (LZSeek, SetFilePointer without the
+ * high word), so a package of 2 GiB or more fails its sum check there, and
+ * the item table's 32-bit segment offsets could not name a segment past it.
  */
-int ReadPackage(const char *path, int keepFiles, PackageReport *report);
+#define PACKAGE_MOST_BYTES 0x7FFFFFFFul
+
+/*
+ * Read the package at path into report, every file segment expanded block
+ * by block and counted, never held whole.  Returns 1 when the package would
+ * load and install all its files (report.problems empty), 0 otherwise; a
+ * package that cannot be opened, or that is larger than PACKAGE_MOST_BYTES,
+ * gives 0 with one problem.
+ */
+int ReadPackage(const char *path, PackageReport *report);
 
 #endif

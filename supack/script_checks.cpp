@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "package/script.h"
@@ -173,6 +175,23 @@ static std::string SafeRelativePath(const std::string &path)
     }
 }
 
+/* The first part of a "/"-joined path that Windows refuses, as a problem
+ * text, or "". */
+static std::string FirstRefusedPart(const std::string &path)
+{
+    size_t at = 0;
+    for (;;) {
+        size_t end = path.find('/', at);
+        std::string part = path.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string why = WindowsNameProblem(part);
+        if (!why.empty())
+            return "\"" + part + "\" " + why;
+        if (end == std::string::npos)
+            return "";
+        at = end + 1;
+    }
+}
+
 std::string SourcePathOf(const ScriptItem &item, std::string *problem)
 {
     std::string chosen = SourceOverride(item.raw);
@@ -180,10 +199,17 @@ std::string SourcePathOf(const ScriptItem &item, std::string *problem)
     problem->clear();
     if (!chosen.empty()) {
         path = SafeRelativePath(chosen);
-        if (path.empty() || chosen.find(':') != std::string::npos)
+        if (path.empty() || chosen.find(':') != std::string::npos) {
             *problem = "its src= path \"" + chosen +
                        "\" is not a plain relative path below the source folder (no empty, \".\" or "
                        "\"..\" parts, no drive, not absolute)";
+        } else {
+            /* extract writes the file at this path, on Windows too */
+            std::string refused = FirstRefusedPart(path);
+            if (!refused.empty())
+                *problem = "Windows refuses its src= path \"" + chosen + "\", where extract writes the file: "
+                           "the name " + refused + ": give a name Windows takes";
+        }
         return problem->empty() ? path : "";
     }
     std::string rest = item.entry.pathSpec + 2;
@@ -288,4 +314,161 @@ size_t WorstCaseLogBytes(const std::string &text, const std::vector<ScriptItem> 
 size_t WorstCaseBufferBytes(const std::string &text, const std::vector<ScriptItem> &items)
 {
     return text.size() + 6 + WorstCaseLogBytes(text, items) + 1;
+}
+
+/* Device names Windows opens instead of a file, with or without an
+ * extension: "nul.txt" is the device NUL too. */
+static const char *const DeviceNames[] = {
+    "CON", "PRN", "AUX", "NUL",
+    "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
+    "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", NULL,
+};
+
+/* Upper case as Windows compares names: ASCII, and the Latin-1 letters
+ * that the ANSI code page 1252 shares (a grave .. y acute, not the
+ * division sign). */
+static unsigned char FoldCase(unsigned char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return (unsigned char)(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return (unsigned char)(c - 32);
+    return c;
+}
+
+std::string WindowsNameProblem(const std::string &name)
+{
+    if (name == "." || name == "..")
+        return "";
+    for (unsigned char c : name) {
+        char shown[80];
+        if (c == '\n')
+            return "holds a line break (a line that ends in a lone LF runs on into the next line)";
+        if (c < 32) {
+            snprintf(shown, sizeof shown, "holds the control character 0x%02X", c);
+            return shown;
+        }
+        if (strchr("<>:\"/\\|?*", c)) {
+            snprintf(shown, sizeof shown, "holds \"%c\", which Windows does not allow in a name", c);
+            return shown;
+        }
+    }
+    if (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        return "ends in a dot or a blank, which Windows drops, so the file would get another name";
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    for (char &c : base)
+        c = (char)FoldCase((unsigned char)c);
+    for (const char *const *d = DeviceNames; *d; d++)
+        if (base == *d)
+            return "is the device name " + base + ", which Windows opens instead of a file";
+    return "";
+}
+
+std::string WindowsFoldedPath(const std::string &path)
+{
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        size_t end = path.find_first_of("\\/", at);
+        std::string part = path.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        while (!part.empty() && (part.back() == '.' || part.back() == ' ') && part != "." && part != "..")
+            part.pop_back();
+        if (!part.empty()) {
+            for (char &c : part)
+                c = (char)FoldCase((unsigned char)c);
+            if (!out.empty())
+                out += '/';
+            out += part;
+        }
+        if (end == std::string::npos)
+            return out;
+        at = end + 1;
+    }
+}
+
+/* The destination of an accepted item checked alone; "" when Windows can
+ * create it.  Kinds without a base folder may begin with a drive "X:". */
+static std::string DestinationProblem(const InstallItem &entry)
+{
+    std::string rest = entry.pathSpec + 2;
+    if (rest.find('\n') != std::string::npos)
+        return "its line ends in a lone LF, so its path runs on into the next line and names no file "
+               "that can exist: save the script with CR LF line ends";
+    if (rest.empty())
+        return "its destination path is empty, so it names no file: write the file's name after \"|\"";
+    if (rest.back() == '\\' || rest.back() == '/')
+        return "its destination \"" + rest + "\" ends in a backslash, so it names a folder, not a file: "
+               "write the file's name after the last backslash";
+    size_t at = 0;
+    if (!BaseOf(entry.pathSpec[0]) && rest.size() >= 2 && rest[1] == ':' &&
+        ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
+        at = 2;
+    for (;;) {
+        size_t end = rest.find_first_of("\\/", at);
+        std::string part = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string why = WindowsNameProblem(part);
+        if (!why.empty())
+            return "Windows refuses its destination \"" + rest + "\": the name \"" + part + "\" " + why +
+                   ": rename it";
+        if (end == std::string::npos)
+            return "";
+        at = end + 1;
+    }
+}
+
+/* Where an accepted item's file lands, as Windows compares it: the base
+ * folder's letter ("-" for a path as written), "|", the folded path. */
+static std::string DestinationKey(const InstallItem &entry)
+{
+    char base = BaseOf(entry.pathSpec[0]);
+    return std::string(1, base ? base : '-') + "|" + WindowsFoldedPath(RestOfSpec(entry.pathSpec));
+}
+
+std::vector<ItemPathFault> CheckItemPaths(const std::vector<ScriptItem> &items)
+{
+    std::vector<ItemPathFault> faults;
+    std::vector<std::string> keys(items.size());
+    std::map<std::string, size_t> folders;   /* folder key -> the first item inside it */
+    for (size_t i = 0; i < items.size(); i++) {
+        if (!items[i].accepted)
+            continue;
+        std::string why = DestinationProblem(items[i].entry);
+        if (!why.empty()) {
+            faults.push_back(ItemPathFault{ i, why });
+            continue;
+        }
+        keys[i] = DestinationKey(items[i].entry);
+        for (size_t slash = keys[i].find('/'); slash != std::string::npos; slash = keys[i].find('/', slash + 1))
+            folders.emplace(keys[i].substr(0, slash), i);
+    }
+    for (size_t i = 0; i < items.size(); i++) {
+        auto inside = keys[i].empty() ? folders.end() : folders.find(keys[i]);
+        if (inside == folders.end())
+            continue;
+        const ScriptItem &other = items[inside->second];
+        faults.push_back(ItemPathFault{ i, "its file \"" + std::string(items[i].entry.pathSpec) + "\" is also a "
+            "folder of " + other.key + " \"" + other.entry.pathSpec + "\" (names compared as Windows "
+            "compares them); a file and a folder cannot share a name: rename one of them" });
+    }
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const ItemPathFault &a, const ItemPathFault &b) { return a.index < b.index; });
+    return faults;
+}
+
+/* A CR not followed by LF ends the value, and the text behind it up to the
+ * next LF belongs to no line the lookup finds; only text other than CRs,
+ * blanks and tabs is lost. */
+int FindLoneCarriageReturnLine(const std::string &text)
+{
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n'))
+            continue;
+        size_t lf = text.find('\n', i);
+        size_t hidden = text.find_first_not_of("\r \t", i);
+        if (hidden != std::string::npos && (lf == std::string::npos || hidden < lf))
+            return LineNumberAt(text, i);
+    }
+    return 0;
 }

@@ -86,6 +86,46 @@ std::string SourcePathOf(const ScriptItem &item, std::string *problem);
  * "" when there is none. */
 std::string SourceOverride(const std::string &raw);
 
+/*
+ * Why Windows refuses name, one part of a path between separators, as the
+ * name of a file or folder, or "" when it takes it: a character below 32 or
+ * one of <>:"/\|?*, a trailing dot or blank (Windows drops them, so the file
+ * gets another name), or a device name (CON, PRN, AUX, NUL, COM1 to COM9,
+ * LPT1 to LPT9, with or without an extension), which opens the device
+ * instead of a file.  "." and ".." are steps, not names, and pass.
+ */
+std::string WindowsNameProblem(const std::string &name);
+
+/*
+ * A path as Windows compares it: split at "\" and "/", empty parts
+ * dropped, each part upper-cased (ASCII and the Latin-1 letters of the ANSI
+ * code page) and stripped of trailing dots and blanks, joined with "/".
+ * Two paths that fold alike name one file on Windows.
+ */
+std::string WindowsFoldedPath(const std::string &path);
+
+/* A fault of one item line that the installer could never install. */
+struct ItemPathFault {
+    size_t index;        /* into the items passed */
+    std::string text;    /* what is wrong and what to do */
+};
+
+/*
+ * The destinations of the accepted item lines checked as Windows would
+ * take them: a path that runs on past a lone LF, an empty destination
+ * ("T|", "T|\"), one that ends in a backslash (a folder, not a file), a
+ * part Windows refuses (WindowsNameProblem; a drive "X:" may begin the
+ * path of a kind without a base folder), and a file whose name is also a
+ * folder of another item's path ("T|a" beside "T|a\c", compared as Windows
+ * compares names).  build refuses, lint reports and verify fails on each.
+ */
+std::vector<ItemPathFault> CheckItemPaths(const std::vector<ScriptItem> &items);
+
+/* 1-based number of the line that holds the first CR not followed by LF,
+ * or 0.  The lookup starts a line only after an LF, so every line behind a
+ * lone CR is never found (a script saved with CR line ends has one line). */
+int FindLoneCarriageReturnLine(const std::string &text);
+
 /* Worst-case assumptions of the log size, named so tests and messages agree. */
 #define WORST_FOLDER_LENGTH (FOLDER_TEXT_SIZE - 1)   /* every folder text at its maximum */
 #define UNINSTALL_COMMAND_EXTRA 21  /* "Unsu.exe" " /U:" "Unsu00.su" around two folders */

@@ -46,47 +46,91 @@ int CompressSegmentWith(ImplodeFn encode, const std::vector<uint8_t> &in, std::v
     return 0;
 }
 
+uint64_t HashBytes(uint64_t hash, const uint8_t *bytes, size_t len)
+{
+    for (size_t i = 0; i < len; i++)
+        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+
 struct ExpandState {
-    const uint8_t *in;
-    size_t left;
-    std::vector<uint8_t> *out;
-    size_t limit;
-    size_t expanded;
+    FILE *file;
+    long left;                  /* stream bytes still to read */
+    uint64_t limit;
+    ExpandedBlockFn take;
+    void *ctx;
+    SegmentExpansion *out;
     int overflow;
 };
 
+/* explode's reader: the next bytes of the stream from the file; a failed
+ * or short read ends the input, and explode then fails on the cut stream. */
 static unsigned int ReadStream(char *buf, unsigned int *size, void *param)
 {
     ExpandState *s = (ExpandState *)param;
-    size_t n = *size < s->left ? *size : s->left;
-    memcpy(buf, s->in, n);
-    s->in += n;
-    s->left -= n;
-    return (unsigned int)n;
+    long want = (long)*size < s->left ? (long)*size : s->left;
+    if (want <= 0)
+        return 0;
+    size_t got = fread(buf, 1, (size_t)want, s->file);
+    if (got != (size_t)want) {
+        s->out->readFailed = 1;
+        s->left = 0;
+        return 0;
+    }
+    s->left -= want;
+    return (unsigned int)got;
 }
 
 static void WriteExpanded(char *buf, unsigned int *size, void *param)
 {
     ExpandState *s = (ExpandState *)param;
-    if (s->overflow || s->expanded + *size > s->limit) {
+    if (s->overflow || s->out->takeFailed)
+        return;
+    if (s->out->expanded + *size > s->limit) {
         s->overflow = 1;
         return;
     }
-    if (s->out)
-        s->out->insert(s->out->end(), (uint8_t *)buf, (uint8_t *)buf + *size);
-    s->expanded += *size;
+    if (s->take && !s->take(s->ctx, (const uint8_t *)buf, *size)) {
+        s->out->takeFailed = 1;
+        return;
+    }
+    s->out->hash = HashBytes(s->out->hash, (const uint8_t *)buf, *size);
+    s->out->expanded += *size;
 }
 
-int ExpandSegment(const uint8_t *stream, size_t len, std::vector<uint8_t> *out, size_t limit,
-                  size_t *expanded)
+int ExpandSegmentAt(FILE *file, long offset, long length, uint64_t limit, ExpandedBlockFn take, void *ctx,
+                    SegmentExpansion *out)
 {
     static char work[EXP_BUFFER_SIZE];
-    ExpandState s = { stream, len, out, limit, 0, 0 };
-    if (out)
-        out->clear();
+    *out = SegmentExpansion();
+    out->hash = HASH_START;
+    ExpandState s = { file, length, limit, take, ctx, out, 0 };
+    if (fseek(file, offset, SEEK_SET) != 0) {
+        out->readFailed = 1;
+        s.left = 0;
+    }
     int result = (int)explode(ReadStream, WriteExpanded, work, &s);
-    *expanded = s.expanded;
-    return s.overflow ? -1 : result;
+    out->result = s.overflow ? -1 : result;
+    return out->result == 0 && !out->takeFailed && !out->readFailed;
+}
+
+int WriteFileBytes(void *ctx, const uint8_t *bytes, size_t len)
+{
+    return fwrite(bytes, 1, len, (FILE *)ctx) == len;
+}
+
+int MatchFileBytes(void *ctx, const uint8_t *bytes, size_t len)
+{
+    uint8_t block[4096];
+    FILE *f = (FILE *)ctx;
+    while (len > 0) {
+        size_t n = len < sizeof block ? len : sizeof block;
+        if (fread(block, 1, n, f) != n || memcmp(block, bytes, n) != 0)
+            return 0;
+        bytes += n;
+        len -= n;
+    }
+    return 1;
 }
 
 const char *ExplodeResultText(int result)

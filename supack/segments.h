@@ -6,6 +6,7 @@
 #ifndef SUPACK_SEGMENTS_H
 #define SUPACK_SEGMENTS_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include <string>
@@ -36,13 +37,41 @@ typedef int (*ImplodeFn)(const uint8_t *in, size_t len, int mode, unsigned dictB
 int CompressSegmentWith(ImplodeFn encode, const std::vector<uint8_t> &in, std::vector<uint8_t> *out,
                         unsigned *variant);
 
+/* Takes one block of expanded bytes; returns 1, or 0 when it cannot (a
+ * write failed, the bytes differ from what they are compared with): no
+ * further block is then delivered. */
+typedef int (*ExpandedBlockFn)(void *ctx, const uint8_t *bytes, size_t len);
+
+/* What expanding one segment gave. */
+struct SegmentExpansion {
+    int result = -1;          /* explode's result (0: ran to its end code), -1 past the limit */
+    uint64_t expanded = 0;    /* bytes delivered, at most the limit */
+    uint64_t hash = 0;        /* HashBytes of those bytes */
+    int readFailed = 0;       /* the package could not be read: the stream looked cut */
+    int takeFailed = 0;       /* take refused a block */
+};
+
 /*
- * Explode a whole stream held in memory.  The output goes to out (when not
- * NULL) and is counted in *expanded; more than limit bytes stops with -1.
- * Returns explode's result (0 when the stream ran to its end code), or -1.
+ * Explode the stream of length bytes at offset in file, reading and
+ * delivering it block by block, so memory stays bounded whatever it
+ * expands to.  Each block goes to take (when not NULL); a block that
+ * would pass limit bytes is dropped with every later one and the result
+ * is -1.  Returns 1 when the stream ran to its end code within the limit
+ * and take took every block, else 0; *out says what happened.
  */
-int ExpandSegment(const uint8_t *stream, size_t len, std::vector<uint8_t> *out, size_t limit,
-                  size_t *expanded);
+int ExpandSegmentAt(FILE *file, long offset, long length, uint64_t limit, ExpandedBlockFn take, void *ctx,
+                    SegmentExpansion *out);
+
+/* ExpandedBlockFns over an open FILE * as ctx: write the block to it, or
+ * compare the block with its next bytes (0 when they differ or the file
+ * ends first). */
+int WriteFileBytes(void *ctx, const uint8_t *bytes, size_t len);
+int MatchFileBytes(void *ctx, const uint8_t *bytes, size_t len);
+
+/* FNV-1a, 64 bits, over len more bytes; start with HASH_START.  Tells
+ * files apart quickly; equal hashes are not taken as equal bytes. */
+#define HASH_START 0xcbf29ce484222325ull
+uint64_t HashBytes(uint64_t hash, const uint8_t *bytes, size_t len);
 
 /* What explode's result means, for messages. */
 const char *ExplodeResultText(int result);

@@ -38,6 +38,8 @@ const char kImplodeHelp[] =
     "  --fast        the installer's fast encoder instead of the optimal parse\n"
     "  --help        this text\n"
     "\n"
+    "An empty INPUT is refused: its stream would be 4 bytes, which explode rejects.\n"
+    "\n"
     "Exit codes: 0 done, 1 failed (OUTPUT left as it was), 2 bad command line.\n";
 
 const char kExplodeHelp[] =
@@ -216,6 +218,15 @@ int RunImplodeCommand(int argc, char **argv)
         }
     } else {
         ImplodeOptimal(data.data(), data.size(), mode, dict, 0, &stream);   /* arguments checked above */
+    }
+    /* explode rejects a stream whose first read gives 4 bytes or fewer,
+     * and an empty input imploded is exactly 4 bytes (header and end code),
+     * so such a stream could never be expanded again. */
+    if (stream.size() <= 4) {
+        std::fprintf(stderr, "supack implode: %s is empty; its stream would be %zu bytes, which explode "
+                             "rejects (a stream needs more than 4 bytes): %s not written\n",
+                     files[0].c_str(), stream.size(), files[1].c_str());
+        return kExitFailed;
     }
     if (!WriteWhole(files[1], stream, &error)) {
         std::fprintf(stderr, "supack implode: %s\n", error.c_str());

@@ -12,8 +12,18 @@
 #define EXIT_REFUSED   1   /* the input was refused, lint found faults, the package does not verify */
 #define EXIT_USAGE     2   /* the command line was wrong */
 #define EXIT_IO        3   /* a file could not be read or written */
+#define EXIT_MEMORY    4   /* memory ran out */
 
-/* "supack: " + text + newline on stderr. */
+/*
+ * text made safe to print: a package's names and texts are outside input,
+ * and a control character in them (an escape sequence) would reach the
+ * terminal.  Bytes below 32, DEL, and bytes that are not part of a UTF-8
+ * sequence for a character from U+00A0 on (so no C1 control either) are
+ * shown as "\xNN"; everything else stays as it is.
+ */
+std::string Printable(const std::string &text);
+
+/* "supack: " + Printable(text) + newline on stderr. */
 void Complain(const std::string &text);
 
 /* 1 when arg is "--help" or "-h". */

@@ -5,6 +5,7 @@
  * item table) and then expands every file segment to its end, so that exit
  * 0 means the package loads and can install every one of its files.
  */
+#include <stdint.h>
 #include <stdio.h>
 
 #include <string>
@@ -20,7 +21,8 @@ static const char VerifyHelp[] =
     "\n"
     "Check a setup package as the installer loads it -- the segment markers, the package sum,\n"
     "the script, every item line and one segment per file item -- and expand every segment to\n"
-    "its end.  Prints a line per item.  Any package in the format is read, whoever built it.\n"
+    "its end.  Prints a line per item.  Any package in the format is read, whoever built it;\n"
+    "one of 2 GiB or more is refused, since the installer cannot address it.\n"
     "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage.\n";
 
 static const char LintHelp[] =
@@ -31,7 +33,9 @@ static const char LintHelp[] =
     "that do not match the arguments passed, a \";\" that cuts a value (one written right after\n"
     "a character of the value with text behind it), values longer than their buffers, \"\\b\" or\n"
     "\"\\n\" inside a path, an unreadable FileDateTime, item lines setup loading rejects, a\n"
-    "65th item line, and a line \"MS\".  Each finding names the line and the key.\n"
+    "65th item line, a line \"MS\", destinations Windows cannot create (device names, <>:\"|?*,\n"
+    "a trailing dot, a folder, a file that is another item's folder) and a CR without an LF.\n"
+    "Each finding names the line and the key.\n"
     "Exit: 0 nothing found, 1 findings, 2 usage, 3 the script cannot be read.\n";
 
 int VerifyCommand(int argc, char **argv)
@@ -41,33 +45,37 @@ int VerifyCommand(int argc, char **argv)
         return argc == 2 ? EXIT_DONE : EXIT_USAGE;
     }
     PackageReport r;
-    int ok = ReadPackage(argv[1], 0, &r);
+    int ok = ReadPackage(argv[1], &r);
+    std::string path = Printable(r.path);
     if (r.imageLength >= 0) {
-        printf("%s: %ld bytes, program image %ld bytes, sum %s\n", r.path.c_str(), r.size, r.imageLength,
+        printf("%s: %ld bytes, program image %ld bytes, sum %s\n", path.c_str(), r.size, r.imageLength,
                r.sumOk ? "ok" : "WRONG");
         printf("script: %u bytes packed (%s), %zu bytes of text\n", r.scriptStreamLength,
                StreamKind(r.scriptMode, r.scriptDictBits).c_str(), r.script.size());
     }
     size_t file = 0;
     for (const ScriptItem &item : r.items) {
+        std::string spec = Printable(item.accepted ? item.entry.pathSpec : item.value);
         if (item.shortcut) {
-            printf("%s  %-40s shortcut to %s  ok\n", item.key.c_str(), item.entry.pathSpec, item.entry.source);
+            printf("%s  %-40s shortcut to %s  ok\n", item.key.c_str(), spec.c_str(),
+                   Printable(item.entry.source).c_str());
             continue;
         }
         if (file < r.files.size() && r.files[file].item.number == item.number) {
             const PackageSegment &s = r.files[file++];
-            printf("%s  %-40s %u -> %zu bytes (%s)  %s\n", item.key.c_str(), item.entry.pathSpec, s.length,
-                   s.expanded, StreamKind(s.mode, s.dictBits).c_str(), s.result == 0 ? "ok" : ExplodeResultText(s.result));
+            printf("%s  %-40s %u -> %ju bytes (%s)  %s\n", item.key.c_str(), spec.c_str(), s.length,
+                   (uintmax_t)s.expanded, StreamKind(s.mode, s.dictBits).c_str(),
+                   s.result == 0 ? "ok" : ExplodeResultText(s.result));
         } else {
-            printf("%s  %-40s NOT LOADED\n", item.key.c_str(), item.accepted ? item.entry.pathSpec : item.value.c_str());
+            printf("%s  %-40s NOT LOADED\n", item.key.c_str(), spec.c_str());
         }
     }
     for (const std::string &w : r.warnings)
-        printf("warning: %s\n", w.c_str());
+        printf("warning: %s\n", Printable(w).c_str());
     for (const std::string &p : r.problems)
-        printf("FAULT: %s\n", p.c_str());
-    printf("%s: %s\n", r.path.c_str(), ok ? "verified: loads and installs its files"
-                                           : "does NOT verify: the installer would reject it or fail");
+        printf("FAULT: %s\n", Printable(p).c_str());
+    printf("%s: %s\n", path.c_str(), ok ? "verified: loads and installs its files"
+                                        : "does NOT verify: the installer would reject it or fail");
     return ok ? EXIT_DONE : EXIT_REFUSED;
 }
 
@@ -84,10 +92,8 @@ int LintCommand(int argc, char **argv)
     }
     std::vector<LintFinding> findings = LintScript(std::string(bytes.begin(), bytes.end()));
     for (const LintFinding &f : findings) {
-        if (f.line)
-            printf("%s:%d: %s: %s\n", argv[1], f.line, f.key.c_str(), f.text.c_str());
-        else
-            printf("%s: %s: %s\n", argv[1], f.key.c_str(), f.text.c_str());
+        std::string where = std::string(argv[1]) + (f.line ? ":" + std::to_string(f.line) : "");
+        printf("%s\n", Printable(where + ": " + f.key + ": " + f.text).c_str());
     }
     if (!findings.empty())
         fprintf(stderr, "supack: lint: %zu finding(s) in %s\n", findings.size(), argv[1]);

@@ -15,4 +15,14 @@
  * only with InstalledCopyFound. */
 int FindInstalledCopy(void);
 
+/*
+ * The folder of the installed copy whose registration the Title names: the
+ * folder of its log's first F record, or of upgradeFileName when that name
+ * reaches into a subfolder.  Returns 1 with the folder (ending in a
+ * backslash, at most 255 characters) in folder (folderSize bytes), or 0
+ * (folder emptied) when there is no registration, its log or package cannot
+ * be read whole, the log has no F record, or the upgrade file is not there.
+ */
+int ReadInstalledFolder(const char *upgradeFileName, char *folder, size_t folderSize);
+
 #endif

@@ -67,20 +67,37 @@ long FindLogStart(const char *text)
     }
 }
 
+size_t CompleteRecordLength(const char *at)
+{
+    size_t n = strcspn(at, "\r\n");   /* up to the first CR, LF or the NUL */
+    if (n < 2 || at[n] != '\r' || at[n + 1] != '\n')
+        return 0;
+    return n + 2;
+}
+
+const char *FindLogRecord(const char *at)
+{
+    while (at != NULL && *at != 0) {
+        if (CompleteRecordLength(at) > 0)
+            return at;
+        const char *lf = strchr(at, '\n');
+        at = lf != NULL ? lf + 1 : NULL;
+    }
+    return NULL;
+}
+
 const char *NextLogRecord(const char *at, char *letter, char *value, size_t valueSize)
 {
-    if (at == NULL || *at == 0)
+    const char *record = FindLogRecord(at);
+    if (record == NULL)
         return NULL;
-    *letter = at[0];
-    const char *from = at[1] != 0 ? at + 2 : at + 1;
-    size_t n = 0;
-    while (from[n] != 0 && from[n] != '\r')
-        n++;
+    size_t length = CompleteRecordLength(record);
+    *letter = record[0];
     if (valueSize > 0) {
+        size_t n = length - 4;   /* the value: behind letter and "=", before CR LF */
         size_t keep = n < valueSize - 1 ? n : valueSize - 1;
-        memcpy(value, from, keep);
+        memcpy(value, record + 2, keep);
         value[keep] = 0;
     }
-    const char *lf = strchr(at, '\n');
-    return lf != NULL ? lf + 1 : at + strlen(at);
+    return record + length;
 }

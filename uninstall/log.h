@@ -43,9 +43,30 @@ size_t LogRoomLeft(void);
 long FindLogStart(const char *text);
 
 /*
- * Walk the records: at is a record's first byte (start at text + LogStart).
- * Stores its letter and its value (cut to valueSize - 1 characters) and
- * returns the first byte of the next record, or NULL when at is the end.
+ * The record rule: the length of the record whose line starts at at, its
+ * CR LF included, or 0 when that line is no complete record.  A complete
+ * record is a line as the installer writes it: the letter, one more byte
+ * (the "="), the value without CR or LF, then CR and LF.  A line that a
+ * damaged log file cut short (the stream ended, or the text ran into the
+ * end of the buffer) lacks its CR LF, and its value may be the front of a
+ * longer path ("C:\P\keep.txt" of "C:\P\keep.txt.old"): it is no record.
+ * So is a line whose first CR is not followed by LF, or one too short to
+ * hold a letter and its "=".
+ */
+size_t CompleteRecordLength(const char *at);
+
+/*
+ * The first complete record at or after at, which is the start of a line:
+ * every line that is no complete record is passed over.  NULL when the
+ * text ends first.
+ */
+const char *FindLogRecord(const char *at);
+
+/*
+ * Walk the records: at is where to look (start at text + LogStart), lines
+ * that are no complete record are passed over (FindLogRecord).  Stores the
+ * next record's letter and its value (cut to valueSize - 1 characters) and
+ * returns the first byte after it, or NULL when no record is left.
  */
 const char *NextLogRecord(const char *at, char *letter, char *value, size_t valueSize);
 

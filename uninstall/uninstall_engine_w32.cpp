@@ -54,23 +54,23 @@ static int FileExists(const char *path)
     return 1;
 }
 
-/* The first record at or after at whose value fits whole, with its letter
- * and value stored; NULL at the end of the log. */
+/* The first complete record at or after at whose value fits whole, with
+ * its letter and value stored; NULL at the end of the log.  Lines that are
+ * no complete record are passed over in every pass. */
 static char *ReadRecord(char *at, char *letter, char *value)
 {
-    while (at != NULL && *at != 0) {
-        char *next = (char *)NextLogRecord(at, letter, value, LOG_VALUE_SIZE);
+    for (at = (char *)FindLogRecord(at); at != NULL;
+         at = (char *)FindLogRecord(at + CompleteRecordLength(at))) {
+        NextLogRecord(at, letter, value, LOG_VALUE_SIZE);
         if (RecordValueFits(at, LOG_VALUE_SIZE))
             return at;
-        at = next;
     }
     return NULL;
 }
 
 static char *AfterRecord(char *at)
 {
-    char *lf = strchr(at, '\n');
-    return lf != NULL ? lf + 1 : at + strlen(at);
+    return at + CompleteRecordLength(at);
 }
 
 #define FOR_EACH_RECORD(at, letter, value) \

@@ -11,6 +11,18 @@
  * A log path longer than the 127 characters its buffer holds is refused
  * with EXIT_BAD_COMMAND and no message: cut short it could name another
  * file, and no script is loaded yet whose text could say so.
+ *
+ * A damaged log file, one that does not expand to its end (the stream is
+ * cut or corrupt, or its text would pass the buffer), removes nothing.
+ * Its text ends wherever the damage fell, so later records, and whole
+ * directories and keys among them, may be missing, and the uninstall it
+ * would run could not be trusted.  The user is told with the program's own
+ * message, the invalid-package text (it speaks of the uninstaller too),
+ * under the "UninstallTitle" caption and with its error icon, and the run
+ * ends with EXIT_LOG_DAMAGED before the confirmation is asked.  A damaged
+ * file whose text holds no "MS" line is no recognisable log and ends
+ * silently like any other text without one.  Within a whole log, a line
+ * that is no complete record is passed over (FindLogRecord).
  */
 #include "uninstall/uninstall_mode_w32.h"
 
@@ -19,6 +31,7 @@
 #include <string.h>
 
 #include "package/file_seam_w32.h"
+#include "package/loading_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
 #include "package/streams.h"
@@ -27,28 +40,34 @@
 #include "uninstall/log.h"
 #include "uninstall/uninstall_engine_w32.h"
 
+/* What ExpandLogFile found. */
+#define LogFileMissing 0   /* the file cannot be opened */
+#define LogFileWhole   1   /* the stream expanded to its end within the buffer */
+#define LogFileDamaged 2   /* it did not: the text holds what came before the damage */
+
 /*
- * Expand the whole log file into the zeroed SetupScript (limit: the whole
- * buffer).  The result is not examined: a damaged file leaves less text.
- * The last byte is kept NUL, so a text that fills the buffer still ends.
- * Returns 0 when the file cannot be opened.
+ * Expand the whole log file into the zeroed SetupScript.  The adapter may
+ * write at most SCRIPT_BUFFER_SIZE - 1 bytes, so the last byte stays a NUL
+ * and nothing is cut off behind the adapter's back: the installer never
+ * stores more text than that.  Returns one of the LogFile codes.
  */
 static int ExpandLogFile(void)
 {
+    int result = LogFileDamaged;
     HANDLE file = CreateFileA(LogPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return 0;
+        return LogFileMissing;
     memset(SetupScript, 0, sizeof SetupScript);
     DWORD length = GetFileSize(file, NULL);
     if (length != INVALID_FILE_SIZE && length <= 0x7fffffff) {
         FileSeam seam;
         HandleSeam(&seam, &file, 0);
-        ExplodeFileToMemory((uint8_t *)SetupScript, SCRIPT_BUFFER_SIZE, &seam, (long)length);
+        if (ExplodeFileToMemory((uint8_t *)SetupScript, SCRIPT_BUFFER_SIZE - 1, &seam, (long)length) >= 0)
+            result = LogFileWhole;
     }
     CloseHandle(file);   /* nothing to do if close fails */
-    SetupScript[SCRIPT_BUFFER_SIZE - 1] = 0;
-    return 1;
+    return result;
 }
 
 /* The exit code for an engine that stopped. */
@@ -71,7 +90,8 @@ int RunUninstallMode(const char *logPath)
         LogPath[0] = 0;
         return EXIT_BAD_COMMAND;
     }
-    if (!ExpandLogFile())
+    int expanded = ExpandLogFile();
+    if (expanded == LogFileMissing)
         return EXIT_DONE;
     long start = FindLogStart(SetupScript);
     if (start < 0)
@@ -80,6 +100,10 @@ int RunUninstallMode(const char *logPath)
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("UninstallTitle", UninstallCaption, sizeof UninstallCaption);
+    if (expanded == LogFileDamaged) {
+        MessageBoxA(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
+        return EXIT_LOG_DAMAGED;
+    }
     if (ShowScriptMessage("UninstallConfirm", UninstallCaption,
                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return EXIT_DECLINED;

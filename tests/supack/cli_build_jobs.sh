@@ -22,7 +22,7 @@ printf 'x' >"$WORK/src/T/one.txt"
 for jobs in 1 3 64; do
     expect_rc 0 "$SUPACK" build "$WORK/src/setup.script" -o "$WORK/pkg-$jobs.exe" --image "$WORK/setup.exe" --jobs $jobs -q
 done
-expect_rc 0 "$SUPACK" build "$WORK/src/setup.script" -o "$WORK/pkg-all.exe" --image "$WORK/setup.exe"
+expect_rc 0 "$SUPACK" build "$WORK/src/setup.script" -o "$WORK/pkg-all.exe" --image "$WORK/setup.exe" --progress
 contains "$WORK/err" "[5/5]"
 for jobs in 3 64 all; do
     cmp -s "$WORK/pkg-1.exe" "$WORK/pkg-$jobs.exe" || fail "--jobs $jobs gives other bytes than --jobs 1"

@@ -41,6 +41,29 @@ refuse "$WORK/ok.script" "the program image holds the segment marker at offset 2
 printf 'Title = Acme\r\nItem01 = W|notes.txt\r\nMsgInit = a\0b\r\n' > "$WORK/nul.script"
 refuse "$WORK/nul.script" "nul.script:3: the script holds a NUL byte" --image "$WORK/image.exe"
 
+# CR line ends only: the installer would find the first line alone.
+printf 'Title = Acme\rItem01 = W|notes.txt\r' > "$WORK/cr.script"
+refuse "$WORK/cr.script" "cr.script:1: a CR without an LF ends this line" --image "$WORK/image.exe"
+
+# An empty program image.
+: > "$WORK/empty.exe"
+refuse "$WORK/ok.script" "the program image is empty" --image "$WORK/empty.exe"
+
+# An output that is one of the build's inputs is refused and left as it was.
+for input in script image source; do
+    cp "$WORK/ok.script" "$WORK/self.script" && make_image "$WORK/self.exe"
+    mkdir -p "$WORK/selfsrc/W" && cp "$FIXTURES/files/W/notes.txt" "$WORK/selfsrc/W/notes.txt"
+    case $input in
+        script) out=$WORK/self.script ;;
+        image)  out=$WORK/self.exe ;;
+        source) out=$WORK/selfsrc/W/notes.txt ;;
+    esac
+    cp "$out" "$WORK/before"
+    expect_rc 1 "$SUPACK" build "$WORK/self.script" -o "$out" --image "$WORK/self.exe" --source "$WORK/selfsrc"
+    contains "$WORK/err" "which the build reads"
+    cmp -s "$out" "$WORK/before" || fail "build -o its own $input changed it"
+done
+
 # No program image anywhere: a copy of supack with no setup.exe near it.
 cp "$SUPACK" "$WORK/supack-alone"
 expect_rc 1 "$WORK/supack-alone" build "$WORK/ok.script" -o "$WORK/out.exe" --source "$FIXTURES/files"

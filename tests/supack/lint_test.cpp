@@ -117,12 +117,42 @@ TEST(LintScript, AcceptsWhatIsNotAFault) {
     }
 }
 
-TEST(LintScript, ReportsMissingKeysAndDirTargetApart) {
-    std::string findings = Findings("Title = Acme\r\n");
-    EXPECT_NE(std::string::npos, findings.find("MsgQueryCancel is missing"));
-    EXPECT_NE(std::string::npos, findings.find("write \"DirTarget =\""));
-    EXPECT_NE(std::string::npos, findings.find("write \"Registry =\""));
-    EXPECT_EQ(std::string::npos, findings.find("TryOnFloppy"));   // missing means off
+// The keys a script lacks make one finding that names each of them once,
+// with the advice for DirTarget and the Registry keys; options whose
+// absence is a default are not named.
+TEST(LintScript, ReportsAllMissingKeysInOneFinding) {
+    std::vector<LintFinding> findings = LintScript("Title = Acme\r\n");
+    std::vector<LintFinding> missing;
+    for (const LintFinding &f : findings)
+        if (f.key == "missing keys")
+            missing.push_back(f);
+    ASSERT_EQ(1u, missing.size()) << Findings("Title = Acme\r\n");
+    const std::string &says = missing[0].text;
+    EXPECT_EQ(0, missing[0].line);
+    EXPECT_EQ(0u, says.find("56 keys the installer looks up are missing"));
+    std::string list = says.substr(says.find("): ") + 3);
+    list = list.substr(0, list.find(';'));
+    for (const char *const *k = ScriptKeys; *k; k++) {
+        std::string key = *k;
+        size_t at = (", " + list + ",").find(", " + key + ",");
+        if (key == "Title" || key == "Item%02d" || key == "TryOnFloppy" || key == "BackColor" || key == "NeededSpace")
+            EXPECT_EQ(std::string::npos, at) << key << " is named but need not be";
+        else if (key == "MsgQueryCancel" || key == "DirTarget" || key == "RegistryY" || key == "UnistalErr5")
+            EXPECT_NE(std::string::npos, at) << key << " is not named";
+        if (at != std::string::npos)
+            EXPECT_EQ(at, (", " + list + ",").rfind(", " + key + ",")) << key << " is named twice";
+    }
+    EXPECT_NE(std::string::npos, says.find("write \"DirTarget =\""));
+    EXPECT_NE(std::string::npos, says.find("write \"Registry =\", \"RegistryX =\", \"RegistryY =\" for none"));
+}
+
+TEST(LintScript, OneMissingKeyIsNamedAlone) {
+    std::string script = CompleteScript();
+    size_t at = script.find("MsgQueryCancel");
+    script.erase(at, script.find('\n', at) + 1 - at);
+    EXPECT_EQ("0 missing keys: 1 key the installer looks up is missing (it would show or use \"<Key>\" in "
+              "their place): MsgQueryCancel\n",
+              Findings(script));
 }
 
 static std::string ExampleScript()
@@ -152,4 +182,15 @@ TEST(ExampleProduct, HasEveryKeyAndEveryKindLetter) {
     for (char kind : std::string("CSQPTWcsqptw"))
         EXPECT_NE(std::string::npos, kinds.find(kind)) << "no item of kind " << kind;
     EXPECT_NE(std::string::npos, kinds.find_first_not_of("CSQPTWcsqptw")) << "no item of another letter";
+}
+
+TEST(LintScript, ReportsDestinationsWindowsCannotCreateAndCrLineEnds) {
+    std::vector<LintFinding> found = LintScript("Title = A\r\nItem01 = T|con.txt\r\nItem02 = T|ok.txt\rBanner = B\r\n");
+    int device = 0, cr = 0;
+    for (const LintFinding &f : found) {
+        device += f.key == "Item01" && f.line == 2 && f.text.find("device name CON") != std::string::npos;
+        cr += f.key == "CR" && f.line == 3;
+    }
+    EXPECT_EQ(1, device);
+    EXPECT_EQ(1, cr);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/peers.h"   // PeerExplode: StormLib's explode
+#include "package/container.h"
 #include "supack/package_reader.h"
 #include "supack/segments.h"
 #include "supack/tool.h"
@@ -205,13 +206,14 @@ TEST(ReadPackage, VerifiesAPackageBuiltElsewhereInAnyModeAndDictionary) {
         text[i] = (uint8_t)("Acme packet writing "[i % 20]);
     Put(f.dir / "foreign.exe", HandMadePackage("Title = Acme\r\nItem01 = T|readme.txt\r\n", text));
     PackageReport r;
-    ASSERT_EQ(1, ReadPackage((f.dir / "foreign.exe").string().c_str(), 1, &r)) << (r.problems.empty() ? "" : r.problems[0]);
+    ASSERT_EQ(1, ReadPackage((f.dir / "foreign.exe").string().c_str(), &r)) << (r.problems.empty() ? "" : r.problems[0]);
     EXPECT_EQ(0, r.scriptMode);
     EXPECT_EQ(5, r.scriptDictBits);
     ASSERT_EQ(1u, r.files.size());
     EXPECT_EQ(1, r.files[0].mode);
     EXPECT_EQ(4, r.files[0].dictBits);
-    EXPECT_EQ(text, r.files[0].bytes);
+    EXPECT_EQ(text.size(), r.files[0].expanded);
+    EXPECT_EQ(HashBytes(HASH_START, text.data(), text.size()), r.files[0].hash);
 }
 
 TEST(ReadPackage, FindsADamagedSegmentEvenWhenTheSumFits) {
@@ -233,8 +235,46 @@ TEST(ReadPackage, FindsADamagedSegmentEvenWhenTheSumFits) {
         cut.push_back((uint8_t)(sum >> (8 * i)));
     Put(f.dir / "cut.exe", cut);
     PackageReport r;
-    EXPECT_EQ(0, ReadPackage((f.dir / "cut.exe").string().c_str(), 0, &r));
+    EXPECT_EQ(0, ReadPackage((f.dir / "cut.exe").string().c_str(), &r));
     EXPECT_EQ(1, r.sumOk);
     ASSERT_FALSE(r.problems.empty());
     EXPECT_NE(std::string::npos, r.problems[0].find("Item01"));
+}
+
+// Segments of no bytes (markers back to back) are reported, never read
+// through a null pointer; run under the sanitizers by make sanitize.
+TEST(ReadPackage, ReportsZeroLengthSegments) {
+    Fixture f;
+    std::vector<uint8_t> m = Marker(), script;
+    std::string text = "Title = Acme\r\nItem01 = T|a.txt\r\n";
+    ASSERT_EQ(0, PeerImplode((const uint8_t *)text.data(), text.size(), 0, 4096, &script));
+    std::vector<std::vector<uint8_t>> parts = { m, script, m, m };   // the file segment is empty
+    std::vector<std::vector<uint8_t>> noScript = { m, m, m };        // the script segment too
+    for (const auto *layout : { &parts, &noScript }) {
+        std::vector<uint8_t> p = { 'M', 'Z' };
+        for (const std::vector<uint8_t> &part : *layout)
+            p.insert(p.end(), part.begin(), part.end());
+        while (p.size() % 4)
+            p.push_back(0);
+        uint32_t sum = AddToPackageSum(0, p.data(), p.size());
+        for (int i = 0; i < 4; i++)
+            p.push_back((uint8_t)(sum >> (8 * i)));
+        Put(f.dir / "zero.exe", p);
+        PackageReport r;
+        EXPECT_EQ(0, ReadPackage((f.dir / "zero.exe").string().c_str(), &r));
+        ASSERT_FALSE(r.problems.empty());
+        EXPECT_NE(std::string::npos, r.problems[0].find(layout == &parts ? "Item01" : "the script segment"))
+            << r.problems[0];
+    }
+}
+
+// A package past 2 GiB is refused before it is read.
+TEST(ReadPackage, RefusesAPackageTheInstallerCannotAddress) {
+    Fixture f;
+    ASSERT_EQ(EXIT_DONE, f.Build(f.dir / "out.exe"));
+    fs::resize_file(f.dir / "out.exe", (uintmax_t)PACKAGE_MOST_BYTES + 1);   // sparse
+    PackageReport r;
+    EXPECT_EQ(0, ReadPackage((f.dir / "out.exe").string().c_str(), &r));
+    ASSERT_EQ(1u, r.problems.size());
+    EXPECT_NE(std::string::npos, r.problems[0].find("2 GiB"));
 }

@@ -125,3 +125,76 @@ TEST(WorstCaseBufferBytes, AddsTheMsLineAndTheNul) {
     std::string text = "Uninstaller = N\r\nRegistry =\r\nRegistryX =\r\nRegistryY =\r\n";
     EXPECT_EQ(text.size() + 6 + 1, WorstCaseBufferBytes(text, {}));
 }
+
+struct NameCase { const char *name; const char *problem; };   // "" when Windows takes the name
+static const NameCase kNames[] = {
+    { "readme.txt", "" }, { "..", "" }, { ".", "" }, { "a b.txt", "" }, { "CONSOLE", "" }, { "COM10", "" },
+    { "nul.txt.bak", "device name NUL" }, { "Lpt9", "device name LPT9" }, { "aux .txt", "device name AUX" },
+    { "CON", "device name CON" }, { "prn.", "ends in a dot" }, { "a.txt ", "ends in a dot or a blank" },
+    { "a?b", "holds \"?\"" }, { "a<b", "holds \"<\"" }, { "a\"b", "holds \"\"\"" }, { "a*", "holds \"*\"" },
+    { "a|b", "holds \"|\"" }, { "a.txt:s", "holds \":\"" }, { "a\tb", "control character 0x09" },
+    { "a\nb", "line break" }, { "\x1b[0m", "control character 0x1B" },
+};
+
+TEST(WindowsNameProblem, RefusesWhatWindowsRefusesAndNothingElse) {
+    for (const NameCase &c : kNames) {
+        SCOPED_TRACE(c.name);
+        std::string problem = WindowsNameProblem(c.name);
+        if (!*c.problem)
+            EXPECT_EQ("", problem);
+        else
+            EXPECT_NE(std::string::npos, problem.find(c.problem)) << problem;
+    }
+}
+
+TEST(WindowsFoldedPath, FoldsCaseTrailingDotsBlanksAndSeparators) {
+    EXPECT_EQ("SETUP.SCRIPT", WindowsFoldedPath("setup.script."));
+    EXPECT_EQ("SETUP.SCRIPT", WindowsFoldedPath("Setup.Script . "));
+    EXPECT_EQ("LIB/X.DLL", WindowsFoldedPath("lib\\\\x.dll"));
+    EXPECT_EQ("LIB/X.DLL", WindowsFoldedPath("Lib./X.dll"));
+    EXPECT_EQ("\xC9T\xC9", WindowsFoldedPath("\xE9t\xE9"));    // é and É are one letter in the ANSI code page
+    EXPECT_EQ("../A", WindowsFoldedPath("../a"));
+    EXPECT_NE(WindowsFoldedPath("a.txt"), WindowsFoldedPath("a.txt2"));
+}
+
+struct PathCase { const char *script; size_t index; const char *fault; };   // fault "" for none
+static const PathCase kPaths[] = {
+    { "Item01 = T|Bin\\app.exe\r\nItem02 = P|Acme\\App.lnk, T|Bin\\app.exe\r\n", 0, "" },
+    { "Item01 = F|C:\\Tools\\x.dll\r\n", 0, "" },                  // a drive begins a path as written
+    { "Item01 = T|C:\\x.dll\r\n", 0, "holds \":\"" },              // but not one below the target folder
+    { "Item01 = P|\r\n", 0, "" },                                   // a shortcut without target: rejected earlier
+    { "Item01 = P|x.lnk, T|a\r\nItem02 = p|x.lnk\\y\r\n", 0, "is also a folder of Item02" },
+    { "Item01 = C|a\r\nItem02 = s|A\\c\r\n", 0, "is also a folder of Item02" },   // both in the System folder
+    { "Item01 = W|a\r\nItem02 = T|a\\c\r\n", 0, "" },              // other base folders
+    { "Item01 = T|a.\\c\r\n", 0, "\"a.\" ends in a dot" },
+};
+
+TEST(CheckItemPaths, FindsDestinationsWindowsCannotCreate) {
+    for (const PathCase &c : kPaths) {
+        SCOPED_TRACE(c.script);
+        std::vector<ItemPathFault> faults = CheckItemPaths(ReadScriptItems(c.script));
+        if (!*c.fault) {
+            EXPECT_TRUE(faults.empty()) << faults[0].text;
+            continue;
+        }
+        ASSERT_EQ(1u, faults.size());
+        EXPECT_EQ(c.index, faults[0].index);
+        EXPECT_NE(std::string::npos, faults[0].text.find(c.fault)) << faults[0].text;
+    }
+}
+
+struct CrCase { const char *text; int line; };
+static const CrCase kCr[] = {
+    { "Title = A\rItem01 = T|a\r", 1 },       // CR line ends: everything behind the first line is lost
+    { "Title = A\r\nBanner = B\r\rx\r\n", 2 },
+    { "Title = A\r\r\nBanner = B\r \t\n", 0 },   // nothing but CRs and blanks behind them
+    { "Title = A\r", 0 },
+    { "Title = A\r\n", 0 },
+};
+
+TEST(FindLoneCarriageReturnLine, FindsTheLineWhoseRestIsNeverRead) {
+    for (const CrCase &c : kCr) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.line, FindLoneCarriageReturnLine(c.text));
+    }
+}

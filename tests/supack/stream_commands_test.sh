@@ -33,9 +33,13 @@ check "text picks ASCII by default" test "$(head -c 1 "$dir/z" | od -An -tu1 | t
 "$supack" implode "$dir/random" "$dir/z" >/dev/null
 check "random bytes pick binary by default" test "$(head -c 2 "$dir/z" | od -An -tu1 | tr -s ' ')" = " 0 6"
 
-# The empty file gives the 4-byte stream, which no explode accepts: result 3.
-check "implode of an empty file" "$supack" implode "$dir/empty" "$dir/e.z" >/dev/null
-check "empty stream is 4 bytes" test "$(stat -c %s "$dir/e.z")" = 4
+# The empty file would give the 4-byte stream, which no explode accepts:
+# implode refuses it and writes nothing.
+"$supack" implode "$dir/empty" "$dir/e.z" >/dev/null 2>"$dir/err"; rc=$?
+check "implode of an empty file fails" test $rc = 1
+check "the refusal says why" grep -q "is empty; its stream would be 4 bytes" "$dir/err"
+check "no stream written for an empty file" test ! -e "$dir/e.z"
+printf '\000\006\001\377' > "$dir/e.z"   # header and end code: what an empty input gives
 
 # A damaged stream: non-zero exit, the result code in the message, no output
 # file, an older output left as it was, no temporary file left.

@@ -88,6 +88,23 @@ TEST(BuildItemTable, FileItemsTakeSegmentsInKeyOrder) {
     EXPECT_EQ(4u + 400u + 8u, TotalItemBytes);
 }
 
+TEST(BuildItemTable, ASourceTakesAPackagePathOfAnyLengthWhole) {
+    long second;
+    MemoryFile file(PackageWithSegments({ "aaaa" }, &second));
+    SetScript("Item01 = T|one.txt\r\n");
+    char wrong[ITEM_VALUE_SIZE] = "";
+    for (size_t length : { 127u, 128u, 200u, (unsigned)PATH_TEXT_SIZE - 1 }) {
+        SCOPED_TRACE(length);
+        std::string path = "C:\\" + std::string(length - 13, 'd') + "\\setup.exe";
+        ASSERT_EQ(length, path.size());
+        ASSERT_EQ(1, BuildItemTable(&file, second, path.c_str(), wrong, sizeof wrong));
+        EXPECT_EQ(path, ItemTable[0].source);
+    }
+    std::string tooLong(PATH_TEXT_SIZE, 'x');
+    EXPECT_EQ(0, BuildItemTable(&file, second, tooLong.c_str(), wrong, sizeof wrong));
+    EXPECT_STREQ("T|one.txt", wrong);
+}
+
 TEST(BuildItemTable, NoItemsAndSurplusSegmentsLoad) {
     long second;
     MemoryFile file(PackageWithSegments({ "x", "y" }, &second));

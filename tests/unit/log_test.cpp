@@ -104,3 +104,64 @@ TEST(NextLogRecord, LongValueIsCutToTheReadersBuffer) {
     EXPECT_EQ('D', letter);
     EXPECT_STREQ("d", value);
 }
+
+// Every record a walk from the text's start finds, as "letter=value;".
+static std::string Walk(const char *text)
+{
+    std::string seen;
+    char letter;
+    char value[LOG_VALUE_SIZE];
+    for (const char *at = text; (at = NextLogRecord(at, &letter, value, sizeof value)) != nullptr; )
+        seen += std::string(1, letter) + "=" + value + ";";
+    return seen;
+}
+
+struct RecordRuleCase { const char *name; const char *text; const char *want; };
+static const RecordRuleCase kRecordRuleCases[] = {
+    { "cut inside its value",         "F=C:\\P\\a.txt\r\nF=C:\\P\\keep.txt",     "F=C:\\P\\a.txt;" },
+    { "cut between CR and LF",        "F=C:\\P\\a.txt\r\nF=C:\\P\\keep.txt\r",   "F=C:\\P\\a.txt;" },
+    { "cut after the letter",         "D=C:\\P\r\nF",                          "D=C:\\P;" },
+    { "LF without CR is passed over", "F=C:\\x\nF=C:\\y\r\n",                  "F=C:\\y;" },
+    { "CR inside a line",             "F=C:\\x\rC:\\z\r\nD=d\r\n",             "D=d;" },
+    { "empty line",                   "\r\nF=x\r\n",                           "F=x;" },
+    { "letter alone",                 "F\r\nD=d\r\n",                          "D=d;" },
+    { "empty value is a record",      "R=\r\nU=u\r\n",                         "R=;U=u;" },
+    { "no text",                      "",                                      "" },
+};
+
+TEST(NextLogRecord, OnlyLinesEndingInCrLfAreRecords) {
+    for (const RecordRuleCase &c : kRecordRuleCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, Walk(c.text));
+    }
+}
+
+TEST(CompleteRecordLength, CountsTheLineWithItsCrLfOrGivesZero) {
+    EXPECT_EQ(8u, CompleteRecordLength("F=C:\\a\r\nD=b\r\n"));
+    EXPECT_EQ(4u, CompleteRecordLength("R=\r\n"));
+    EXPECT_EQ(0u, CompleteRecordLength("F=C:\\P\\keep.txt"));
+    EXPECT_EQ(0u, CompleteRecordLength("F=C:\\a\r"));
+    EXPECT_EQ(0u, CompleteRecordLength("F\r\n"));
+    EXPECT_EQ(0u, CompleteRecordLength(""));
+    const char *text = "F=a\nG\r\nD=d\r\n";
+    EXPECT_EQ(text + 7, FindLogRecord(text));
+    EXPECT_EQ(nullptr, FindLogRecord("F=a\nD=cut"));
+}
+
+TEST(NextLogRecord, ARecordCutByTheEndOfTheBufferIsNoRecord) {
+    // A log that filled the buffer up to its last byte, the NUL: the record
+    // standing there lost its end and must not be read as a shorter path.
+    std::string text = "Title = A\r\nMS\r\n";
+    std::string tail = "F=C:\\P\\a.txt\r\nF=C:\\P\\keep.txt";
+    while (text.size() + 200 + tail.size() < SCRIPT_BUFFER_SIZE - 1)
+        text += "C=" + std::string(100, 'c') + "\r\n";
+    text += "C=" + std::string(SCRIPT_BUFFER_SIZE - 1 - text.size() - tail.size() - 4, 'c') + "\r\n";
+    text += tail + ".old\r\n";
+    SetScript(text.substr(0, SCRIPT_BUFFER_SIZE - 1));
+    std::string cut(SetupScript);
+    ASSERT_EQ(std::string::npos, cut.find("keep.txt.old"));
+    ASSERT_NE(std::string::npos, cut.find("keep.txt"));
+    std::string seen = Walk(SetupScript + FindLogStart(SetupScript));
+    EXPECT_NE(std::string::npos, seen.find("F=C:\\P\\a.txt;"));
+    EXPECT_EQ(std::string::npos, seen.find("keep"));
+}

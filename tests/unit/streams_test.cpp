@@ -2,6 +2,8 @@
 // of memory, and what each leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "codec/pkware.h"
 #include "package/streams.h"
 #include "tests/support/codec_io.h"
@@ -131,6 +133,54 @@ TEST_F(StreamsTest, ExplodeOfACutStreamKeepsWhatWasExpanded)
     EXPECT_EQ(-1, ExplodeFileToMemory(dest.data(), 20000, &file, (long)stream.size() / 2));
     ASSERT_GT(StreamByteCount, 0);
     EXPECT_EQ(Bytes(data.begin(), data.begin() + StreamByteCount), Bytes(dest.begin(), dest.begin() + StreamByteCount));
+}
+
+// A seam whose reads fail from the first one that would reach past
+// `failFrom` bytes.
+struct ReadFailsFrom : MemoryFile {
+    long failFrom = 0;
+    ReadFailsFrom()
+    {
+        ctx = this;
+        Read = [](void *c, void *buf, long want) -> long {
+            ReadFailsFrom *f = static_cast<ReadFailsFrom *>(c);
+            if (f->position + want > f->failFrom)
+                return -1;
+            std::memcpy(buf, f->bytes.data() + f->position, (size_t)want);
+            f->position += want;
+            return want;
+        };
+    }
+};
+
+TEST_F(StreamsTest, ExplodeKeepsTheLastFlushAfterAReadError)
+{
+    // The input stops in the middle of the stream, once by a failed read and
+    // once by a stream length that ends there (explode reads 2,048 bytes at
+    // a time): both keep every byte explode expanded before, the last flush
+    // (not a whole block) included, and both report the fault.
+    Bytes data = RandomBytes(30000, 3);
+    Bytes stream = Implode(data, CMP_BINARY, 4096);
+    ASSERT_GT(stream.size(), 3u * 2048);
+    for (long cut : {2048L, 2L * 2048, 3L * 2048}) {
+        SCOPED_TRACE(cut);
+        MemoryFile ended;
+        FileAround(stream, 0, 0, &ended);
+        Bytes want(40000, 0);
+        EXPECT_EQ(-1, ExplodeFileToMemory(want.data(), 40000, &ended, cut));
+        long endedCount = StreamByteCount;
+        ASSERT_NE(0, endedCount % 4096) << "the cut should leave a part block";
+
+        ReadFailsFrom failing;
+        FileAround(stream, 0, 0, &failing);
+        failing.failFrom = cut;
+        Bytes got(40000, 0);
+        EXPECT_EQ(-1, ExplodeFileToMemory(got.data(), 40000, &failing, (long)stream.size()));
+        EXPECT_EQ(2, StreamError);
+        EXPECT_EQ(endedCount, StreamByteCount);
+        EXPECT_EQ(want, got);
+        EXPECT_EQ(Bytes(data.begin(), data.begin() + endedCount), Bytes(got.begin(), got.begin() + endedCount));
+    }
 }
 
 TEST_F(StreamsTest, NoMemoryMeansNothingReadOrWritten)

@@ -16,6 +16,7 @@ foreach(platform nt 98)
   add_wine_test(wine_msgbox_robot_${platform} msgbox_robot.sh ${platform})
   add_wine_test(wine_setup_invalid_package_${platform} setup_invalid_package.sh ${platform})
   add_wine_test(wine_platform_${platform} platform.sh ${platform})
+  add_wine_test(wine_known_folders_${platform} known_folders.sh ${platform})
   add_wine_test(wine_wizard_robot_${platform} wizard_robot.sh ${platform})
 endforeach()
 add_wine_test(wine_testbed_helpers testbed_helpers.sh)
@@ -25,6 +26,7 @@ add_wine_test(wine_testbed_wrapper testbed_wrapper.sh)
 foreach(platform nt 98)
   add_wine_test(wine_uninstall_remove_${platform} uninstall_remove.sh ${platform})
   add_wine_test(wine_uninstall_checks_${platform} uninstall_checks.sh ${platform})
+  add_wine_test(wine_uninstall_damaged_${platform} uninstall_damaged.sh ${platform})
 endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
@@ -38,10 +40,41 @@ add_wine_test(wine_uninstall_product_nt uninstall_product.sh nt)
 foreach(platform nt 98)
   add_wine_test(wine_loading_invalid_package_${platform} loading_invalid_package.sh ${platform})
   add_wine_test(wine_loading_notice_${platform} loading_notice.sh ${platform})
+  add_wine_test(wine_loading_long_path_${platform} loading_long_path.sh ${platform})
 endforeach()
+# The same on a prefix presenting itself as Windows 10.
+add_wine_test(wine_loading_notice_win10 loading_notice.sh win10)
 add_wine_test(wine_loading_floppy loading_floppy.sh)
 add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 
 # The packaging tool's Windows build: builds and verifies a package in a
 # prefix, the same bytes as the Linux build.
 add_wine_test(wine_supack_win32 supack_win32.sh)
+# supack.exe extract: names that are one file on Windows, 2.5 GB streamed.
+add_wine_test(wine_supack_win32_extract supack_win32_extract.sh)
+
+# The wizard: banner, pages, preconditions, the directory page, AutoMode
+# (packages built with supack build).
+foreach(platform nt 98)
+  foreach(test banner pages preconditions directory auto finish)
+    add_wine_test(wine_wizard_${test}_${platform} wizard_${test}.sh ${platform})
+  endforeach()
+endforeach()
+
+# The uninstaller registration, the driver service and the restart, called
+# on their own through registration_fixture.exe.
+foreach(platform nt 98)
+  add_wine_test(wine_registration_units_${platform} registration_units.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  add_wine_test(wine_registration_drivers_${platform} registration_drivers.sh ${platform})
+endforeach()
+
+# Installed-copy detection for upgrades (fixture logs made with supack implode).
+foreach(platform nt 98)
+  add_wine_test(wine_installed_copy_${platform} installed_copy.sh ${platform})
+endforeach()
+
+# The starter project of supack new in the real wizard; keeps the pictures
+# of the packager's guide (scripts/update-guide-images.sh copies them).
+add_wine_test(wine_guide_pictures_nt guide_pictures.sh nt)

@@ -8,8 +8,9 @@
 # The bed (tb_bed_run, called by with-testbed.sh):
 #   - one Xvfb on a free display, stopped by its PID; DISPLAY is exported
 #     before any wine call, because Wine fixes the display when a session starts;
-#   - one template prefix per platform ("nt": Windows XP, "98": Windows 98),
-#     32-bit, built once and kept in build/wine-templates/{nt,98}
+#   - one template prefix per platform ("nt": Windows XP, "98": Windows 98,
+#     "win10": Windows 10, to show the program on a current system too),
+#     32-bit, built once and kept in build/wine-templates/{nt,98,win10}
 #     (TESTBED_TEMPLATE_DIR chooses another place, e.g. a CI cache).  A
 #     template is rebuilt when the wine package, wine.inf or the recipe
 #     (TB_RECIPE below) changes.  Nothing ever runs in a template after it is built;
@@ -51,8 +52,8 @@ TB_TIMEOUT=${TB_TIMEOUT:-120}                 # seconds one program may run
 TB_ROBOT_WAIT_MS=${TB_ROBOT_WAIT_MS:-30000}   # how long the robot waits for a window
 TB_LEFTOVER_WAIT=${TB_LEFTOVER_WAIT:-10}      # seconds for processes to end before they count as left
 TB_IN_PREFIX='C:\testbed'                     # where tb_new_prefix puts the robot
-declare -gA TB_WINVER=([nt]=winxp [98]=win98)
-declare -gA TB_PLATFORM_ID=([nt]=2 [98]=1)    # what GetVersionExA reports as dwPlatformId
+declare -gA TB_WINVER=([nt]=winxp [98]=win98 [win10]=win10)
+declare -gA TB_PLATFORM_ID=([nt]=2 [98]=1 [win10]=2)   # what GetVersionExA reports as dwPlatformId
 
 tb_msg() { echo "testbed: $*" >&2; }
 
@@ -195,7 +196,7 @@ tb_build_template() {
     mv "$new" "$dir"
 }
 
-# Make sure both templates are fresh, building the stale ones in parallel.
+# Make sure every template is fresh, building the stale ones in parallel.
 # Holds a shared lock on the templates for the rest of the run, so that a
 # second run (another make test in this worktree) neither rebuilds a template
 # in use nor removes it; it is held exclusively only while building.
@@ -205,12 +206,12 @@ tb_bed_templates() {
     mkdir -p "$TESTBED_TEMPLATES" || return 1
     exec {TB_LOCK_FD}>"$TESTBED_TEMPLATES/.lock"
     flock -s "$TB_LOCK_FD"
-    for p in nt 98; do tb_template_fresh $p || stale="$stale $p"; done
+    for p in "${!TB_WINVER[@]}"; do tb_template_fresh $p || stale="$stale $p"; done
     if [ -n "$stale" ]; then
         flock -u "$TB_LOCK_FD"
         flock -x "$TB_LOCK_FD"
         stale=''
-        for p in nt 98; do tb_template_fresh $p || stale="$stale $p"; done
+        for p in "${!TB_WINVER[@]}"; do tb_template_fresh $p || stale="$stale $p"; done
         for p in $stale; do
             tb_msg "building the $p template (${TB_WINVER[$p]}) in $TESTBED_TEMPLATES/$p"
             tb_build_template "$p" &
@@ -222,7 +223,8 @@ tb_bed_templates() {
         flock -s "$TB_LOCK_FD"
         [ $rc = 0 ] || return 1
     fi
-    export TESTBED_TEMPLATE_NT=$TESTBED_TEMPLATES/nt TESTBED_TEMPLATE_98=$TESTBED_TEMPLATES/98
+    export TESTBED_TEMPLATE_NT=$TESTBED_TEMPLATES/nt TESTBED_TEMPLATE_98=$TESTBED_TEMPLATES/98 \
+        TESTBED_TEMPLATE_WIN10=$TESTBED_TEMPLATES/win10
 }
 
 # Start the X server and export DISPLAY.
@@ -367,7 +369,7 @@ tb_expect() {
     tb_fail "$1: expected [$2], got [$3]"
 }
 
-# Make a fresh prefix for PLATFORM (nt or 98) from its template, start its
+# Make a fresh prefix for PLATFORM (nt, 98 or win10) from its template, start its
 # server (persistent: later wine calls start in milliseconds), put the robot
 # in C:\testbed and check that the prefix reports the platform.  Sets and
 # exports WINEPREFIX; TB_PREFIX is the same path.  Any previous prefix of
@@ -375,7 +377,8 @@ tb_expect() {
 tb_new_prefix() {
     local platform=$1 template
     case $platform in nt) template=$TESTBED_TEMPLATE_NT ;; 98) template=$TESTBED_TEMPLATE_98 ;;
-    *) tb_fail "tb_new_prefix: unknown platform '$platform' (nt or 98)" ;; esac
+    win10) template=$TESTBED_TEMPLATE_WIN10 ;;
+    *) tb_fail "tb_new_prefix: unknown platform '$platform' (nt, 98 or win10)" ;; esac
     tb_end_prefix || tb_fail "the previous prefix was not left clean"
     TB_PREFIX=$(mktemp -d "$TESTBED_AREA/$TB_NAME.$platform.XXXXXX") || tb_fail "cannot make a prefix folder"
     TB_PLATFORM=$platform

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# loading_notice.sh nt|98 -- a package that loads shows the start-up
+# loading_notice.sh nt|98|win10 -- a package that loads shows the start-up
 # notice: its caption is the script's "Banner", control 1001 holds
 # "MsgInit", and it stays at least 2 s even for a tiny package.  With no
 # wizard yet the run then ends with exit code 0.
@@ -8,7 +8,7 @@
 # WM_GETTEXT would go unanswered; notice_probe reads the stored text.
 # The 2 s are checked as the whole run from start to exit (no upper bound).
 set -u
-platform=${1:?usage: loading_notice.sh nt|98}
+platform=${1:?usage: loading_notice.sh nt|98|win10}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/loading_packages.sh"
 tb_begin "loading_notice_$platform"

@@ -4,7 +4,8 @@
 # verifies it, and writes the same bytes as the Linux build from the same
 # inputs.  A second build over the finished package replaces it (the
 # temporary file is renamed over an existing one), and a refusal leaves no
-# output and no temporary file behind.
+# output and no temporary file behind.  supack.exe new writes the same
+# starter project as the native build, and it builds into the same bytes.
 #
 # supack.exe stands in C:\testbed beside setup.exe, so the program image is
 # the one it finds in its own folder; the native build is given the same
@@ -91,3 +92,24 @@ grep -q 'C:\\pack\\setup.script:10: Item04 "W|acme.ini": source file not found' 
 refused=$(tb_unix_path 'C:\out\refused.exe')
 [ ! -e "$refused" ] && [ ! -e "$refused.supack-tmp" ] || tb_fail "the refused build left a file"
 echo "supack.exe refused a missing source file and left nothing"
+
+# The starter project: supack.exe new writes the same files as the native
+# build (CR LF once, no text-mode doubling), into a folder it makes, and
+# they build into the same package bytes.
+run_supack new new 'C:\starter'
+rc=$?
+[ $rc = 0 ] || tb_fail "supack.exe new: exit $rc: $(cat "$TB_LOG/new.out")"
+"$native" new "$TB_LOG/starter" >/dev/null || tb_fail "the native supack new failed"
+diff -r "$TB_LOG/starter" "$(tb_unix_path 'C:\starter')" >"$TB_LOG/new.diff" ||
+    tb_fail "supack.exe new and the native supack new wrote different files: $(cat "$TB_LOG/new.diff")"
+run_supack starter build 'C:\starter\setup.script' -o 'C:\out\starter.exe'
+rc=$?
+[ $rc = 0 ] || tb_fail "supack.exe build of the starter: exit $rc: $(cat "$TB_LOG/starter.out")"
+grep -q warning "$TB_LOG/starter.out" && tb_fail "supack.exe build warns on the starter: $(cat "$TB_LOG/starter.out")"
+"$native" build "$TB_LOG/starter/setup.script" -o "$TB_LOG/starter.exe" --image "$TESTBED_WIN32/setup.exe" -q ||
+    tb_fail "the native supack could not build the starter"
+cmp "$TB_LOG/starter.exe" "$(tb_unix_path 'C:\out\starter.exe')" ||
+    tb_fail "supack.exe and the native supack built the starter into different bytes"
+run_supack renew new 'C:\starter'
+tb_expect "supack.exe new into the folder it filled: exit code" 1 "$?"
+echo "supack.exe new wrote the starter project, which builds into the same bytes as on Linux"

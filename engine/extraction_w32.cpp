@@ -1,0 +1,326 @@
+/*
+ * extraction_w32.cpp -- ExtractItemFile and the codec's callbacks that feed
+ * it: one segment of the package, expanded straight into its file.
+ *
+ * The segment is read in the blocks explode asks for and written as it
+ * produces output; no file is held in memory.  The read callback is where
+ * the copy page stays alive: it drains the message queue, turns a pending
+ * cancel into the question, and advances the bar.  The package is opened by
+ * its PackagePath for each file, never by an item's 127-character source
+ * field, which may hold a cut path.
+ *
+ * Mended where the plain procedure would go wrong:
+ *  - A write that fails or falls short (a full disk) fails the extraction:
+ *    a file written short must not count as installed.
+ *  - A C item's installed file is tested for use with an open that does
+ *    not truncate it, and the copy over it is checked: a failed copy would
+ *    otherwise leave the installed file emptied and report success.
+ *  - The scheduling of a replacement at the next restart is checked
+ *    (MoveFileExA needs the right to write the system's list of pending
+ *    renames); when it fails the extraction fails rather than report the
+ *    new version as installed.
+ *  - WININIT.INI is processed before Windows 95/98 starts, where only short
+ *    names are known, so both of its paths are written in their short form.
+ *  - The version functions come from the System folder's version.dll by
+ *    its full path, loaded at run time: an installer is often started from
+ *    a download folder, and a version.dll planted there would otherwise be
+ *    loaded into it.
+ */
+#include "engine/extraction_w32.h"
+
+#include <commctrl.h>
+#include <string.h>
+
+#include "codec/pkware.h"
+#include "engine/sequence.h"
+#include "package/file_seam_w32.h"
+#include "package/items.h"
+#include "package/loading_w32.h"
+#include "package/setup_options.h"
+#include "package/text.h"
+#include "resources/resource.h"
+#include "startup/known_folders.h"
+#include "uninstall/removal_plan.h"
+#include "wizard/wizard_messages_w32.h"
+#include "wizard/wizard_state.h"
+
+#define PRODUCT_WINDOW_WAIT_MS 3000   /* for a product program to close its window */
+#define PRODUCT_CLOSE_PARAM    69     /* WM_CLOSE's wParam: the product's programs know it as the installer's */
+#define PERCENT_TEXT_SIZE      8      /* "100%" and its NUL */
+
+/* Reader state, set before each expansion and shared with the callbacks. */
+static struct {
+    HWND page;            /* owner of the cancel question, holder of the bar */
+    uint32_t bytesLeft;   /* segment bytes still to read */
+    HANDLE package;
+    HANDLE output;
+    int writeFailed;      /* a write failed or fell short */
+    int cancelled;        /* the user confirmed a cancel during this expansion */
+} Reader;
+
+static char ExplodeWork[EXP_BUFFER_SIZE];   /* one work area, reused for every file */
+
+static const char *const ProductPrograms[2] = { "Lumo.exe", "LumoVD.exe" };
+static const char *const ProductClasses[2] = { "ZQLUMO", "ZQLUMOVD" };
+
+int FileExists(const char *path)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);   /* nothing to do if close fails */
+    return 1;
+}
+
+int ConfirmPendingCancel(HWND page)
+{
+    if (ShowWizardMessage(page, "MsgQueryCancel", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+        return 1;
+    CancelRequested = 0;
+    return 0;
+}
+
+/* Advance the bar and the percentage text to the whole percentage done,
+ * only when it has grown. */
+static void AdvanceBar(HWND page)
+{
+    uint16_t percent = ProgressPercent(BytesDone, TotalItemBytes);
+    if (percent <= BarPosition)
+        return;
+    char text[PERCENT_TEXT_SIZE];
+    wsprintfA(text, "%d%%", (int)percent);
+    SetDlgItemTextA(page, IDC_PERCENT_TEXT, text);
+    for (; BarPosition < percent; BarPosition++)
+        SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_STEPIT, 0, 0);
+}
+
+/* explode's read callback: the next block of the segment, 0 at its end, on
+ * a read error, or when a cancel was confirmed. */
+static unsigned int ReadItemData(char *buf, unsigned int *size, void *)
+{
+    DrainMessageQueue();
+    if (CancelRequested && ConfirmPendingCancel(Reader.page)) {
+        Reader.cancelled = 1;
+        return 0;
+    }
+    if (Reader.bytesLeft == 0)
+        return 0;
+    DWORD want = *size < Reader.bytesLeft ? *size : Reader.bytesLeft;
+    DWORD got = 0;
+    if (!ReadFile(Reader.package, buf, want, &got, NULL))
+        return 0;
+    BytesDone += got;
+    AdvanceBar(Reader.page);
+    Reader.bytesLeft -= got;
+    return got;
+}
+
+/* explode's write callback.  It cannot stop the codec, so a failed or
+ * short write is remembered and fails the extraction afterwards. */
+static void WriteItemData(char *buf, unsigned int *size, void *)
+{
+    DWORD written = 0;
+    if (Reader.writeFailed)
+        return;
+    if (!WriteFile(Reader.output, buf, *size, &written, NULL) || written != *size)
+        Reader.writeFailed = 1;
+}
+
+/* Ask a running product program to close before its file is replaced.
+ * Returns 0 when its window is still there after the wait. */
+static int CloseProductWindows(const char *destination)
+{
+    for (int i = 0; i < 2; i++) {
+        char program[INSTALL_PATH_SIZE];
+        if (!CopyText(program, sizeof program, SystemFolder) ||
+            !AppendText(program, sizeof program, ProductPrograms[i]) ||
+            !SameTextIgnoringCase(destination, program))
+            continue;
+        HWND window = FindWindowA(ProductClasses[i], NULL);
+        if (window == NULL)
+            continue;
+        PostMessageA(window, WM_CLOSE, PRODUCT_CLOSE_PARAM, 0);
+        Sleep(PRODUCT_WINDOW_WAIT_MS);
+        if (FindWindowA(ProductClasses[i], NULL) != NULL)
+            return 0;
+    }
+    return 1;
+}
+
+/* Expand the segment into output.  1 when the stream ran to its end code,
+ * every byte was written and no cancel was confirmed; the file is then
+ * stamped with the PackageFileTime.  The output file is closed either way. */
+static int ExpandSegment(HWND page, HANDLE package, uint32_t offset, uint32_t length,
+                         HANDLE output)
+{
+    LONG high = 0;   /* lets offsets up to 4 GB through */
+    if (SetFilePointer(package, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR) {
+        CloseHandle(output);
+        return 0;
+    }
+    Reader.page = page;
+    Reader.bytesLeft = length;
+    Reader.package = package;
+    Reader.output = output;
+    Reader.writeFailed = 0;
+    int ok = explode(ReadItemData, WriteItemData, ExplodeWork, NULL) == CMP_NO_ERROR &&
+             !Reader.writeFailed && !Reader.cancelled;
+    if (ok)
+        SetFileTime(output, NULL, NULL, &PackageFileTime);   /* creation and access times stay the system's */
+    if (!CloseHandle(output))
+        ok = 0;   /* the last data did not reach the disk */
+    return ok;
+}
+
+/* Schedule the temporary to replace destination at the next restart.
+ * Returns 1 when the system took both steps. */
+static int ReplaceAtRestart(const char *destination, const char *temporary)
+{
+    if (IsWindowsNT())
+        return MoveFileExA(destination, NULL, MOVEFILE_DELAY_UNTIL_REBOOT) &&
+               MoveFileExA(temporary, destination, MOVEFILE_DELAY_UNTIL_REBOOT);
+    char ini[INSTALL_PATH_SIZE];
+    char shortDestination[INSTALL_PATH_SIZE];
+    char shortTemporary[INSTALL_PATH_SIZE];
+    if (!CopyText(ini, sizeof ini, WindowsFolder) || !AppendText(ini, sizeof ini, "WININIT.INI"))
+        return 0;
+    DWORD n = GetShortPathNameA(destination, shortDestination, sizeof shortDestination);
+    if (n == 0 || n >= sizeof shortDestination)
+        CopyText(shortDestination, sizeof shortDestination, destination);
+    n = GetShortPathNameA(temporary, shortTemporary, sizeof shortTemporary);
+    if (n == 0 || n >= sizeof shortTemporary)
+        CopyText(shortTemporary, sizeof shortTemporary, temporary);
+    return WritePrivateProfileStringA("Rename", "NUL", shortDestination, ini) &&
+           WritePrivateProfileStringA("Rename", shortDestination, shortTemporary, ini);
+}
+
+/* Kind "C" after the temporary is written: keep, replace now, or replace
+ * at the next restart.  Returns FileKept, FileWritten or ExtractFailed
+ * (the temporary is then gone). */
+static int PlaceVersionedFile(const char *destination, const char *temporary)
+{
+    FileVersion installed, fresh;
+    int exists = FileExists(destination);
+    if (exists && GetFileVersionParts(destination, &installed) &&
+        GetFileVersionParts(temporary, &fresh) && KeepInstalledVersion(&installed, &fresh)) {
+        DeleteFileA(temporary);   /* nothing to do if it fails: a stale "$" file harms nothing */
+        return FileKept;
+    }
+    if (exists) {
+        /* In use, or read-only: an open for writing without sharing fails. */
+        HANDLE probe = CreateFileA(destination, GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, NULL);
+        if (probe == INVALID_HANDLE_VALUE) {
+            if (!ReplaceAtRestart(destination, temporary)) {
+                DeleteFileA(temporary);
+                return ExtractFailed;
+            }
+            RestartNeeded = 1;
+            return FileWritten;   /* the temporary stays until the restart */
+        }
+        CloseHandle(probe);
+    }
+    int copied = CopyFileA(temporary, destination, FALSE);
+    DeleteFileA(temporary);   /* nothing to do if it fails: a stale "$" file harms nothing */
+    return copied ? FileWritten : ExtractFailed;
+}
+
+int ExtractItemFile(HWND page, char kind, const char *packagePath, uint32_t segmentOffset,
+                    uint32_t segmentLength, const char *destination)
+{
+    char temporary[INSTALL_PATH_SIZE];
+    const char *output = destination;
+    int result = ExtractFailed;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    Reader.cancelled = 0;
+    HANDLE package = CreateFileA(packagePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, NULL);
+    if (package == INVALID_HANDLE_VALUE)
+        goto failed;
+    if (!CloseProductWindows(destination))
+        goto failed;
+    if (kind == 'C') {
+        if (!TemporaryPathOf(destination, temporary, sizeof temporary))
+            goto failed;
+        output = temporary;
+    } else if (FileExists(destination)) {
+        SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);   /* read-only, hidden or system: overwritten all the same */
+    }
+    out = CreateFileA(output, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (out == INVALID_HANDLE_VALUE)
+        goto failed;
+    if (!ExpandSegment(page, package, segmentOffset, segmentLength, out)) {
+        DeleteFileA(output);   /* never leave a half-written file */
+        goto failed;
+    }
+    CloseHandle(package);
+    package = INVALID_HANDLE_VALUE;
+    result = kind == 'C' ? PlaceVersionedFile(destination, temporary) : FileWritten;
+    if (result != ExtractFailed)
+        return result;
+failed:
+    if (package != INVALID_HANDLE_VALUE)
+        CloseHandle(package);
+    if (!Reader.cancelled)   /* after a confirmed cancel the user knows */
+        ShowWizardMessage(page, "MsgErrCopyFile", MB_ICONINFORMATION, destination);
+    return ExtractFailed;
+}
+
+/* The version functions, from the System folder's version.dll. */
+typedef DWORD(WINAPI *VersionSizeFn)(LPCSTR, LPDWORD);
+typedef BOOL(WINAPI *VersionInfoFn)(LPCSTR, DWORD, DWORD, LPVOID);
+typedef BOOL(WINAPI *VersionQueryFn)(LPCVOID, LPCSTR, LPVOID *, PUINT);
+
+static struct {
+    int tried;
+    VersionSizeFn size;
+    VersionInfoFn info;
+    VersionQueryFn query;
+} Version;
+
+/* Load version.dll by its full path once; 1 when its three functions are
+ * there.  The library stays loaded for the rest of the process. */
+static int LoadVersionFunctions(void)
+{
+    if (!Version.tried) {
+        char path[INSTALL_PATH_SIZE];
+        Version.tried = 1;
+        if (!CopyText(path, sizeof path, SystemFolder) || !AppendText(path, sizeof path, "version.dll"))
+            return 0;
+        HMODULE library = LoadLibraryA(path);
+        if (library == NULL)
+            return 0;
+        Version.size = (VersionSizeFn)(void *)GetProcAddress(library, "GetFileVersionInfoSizeA");
+        Version.info = (VersionInfoFn)(void *)GetProcAddress(library, "GetFileVersionInfoA");
+        Version.query = (VersionQueryFn)(void *)GetProcAddress(library, "VerQueryValueA");
+    }
+    return Version.size != NULL && Version.info != NULL && Version.query != NULL;
+}
+
+int GetFileVersionParts(const char *path, FileVersion *version)
+{
+    DWORD handle = 0;
+    int ok = 0;
+    if (!LoadVersionFunctions())
+        return 0;
+    DWORD size = Version.size(path, &handle);
+    if (size == 0)
+        return 0;
+    void *info = HeapAlloc(GetProcessHeap(), 0, size);   /* as large as the system reports */
+    if (info == NULL)
+        return 0;
+    VS_FIXEDFILEINFO *fixed = NULL;
+    UINT fixedSize = 0;
+    if (Version.info(path, 0, size, info) && Version.query(info, "\\", (LPVOID *)&fixed, &fixedSize) &&
+        fixed != NULL && fixedSize >= sizeof *fixed) {
+        version->part[0] = HIWORD(fixed->dwFileVersionMS);
+        version->part[1] = LOWORD(fixed->dwFileVersionMS);
+        version->part[2] = HIWORD(fixed->dwFileVersionLS);
+        version->part[3] = LOWORD(fixed->dwFileVersionLS);
+        ok = 1;
+    }
+    HeapFree(GetProcessHeap(), 0, info);   /* nothing to do if it fails */
+    return ok;
+}

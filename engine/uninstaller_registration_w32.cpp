@@ -1,0 +1,199 @@
+/*
+ * uninstaller_registration_w32.cpp -- RegisterUninstaller: write the
+ * uninstaller program, register it in the system's list of installed
+ * software, append the U record and store the script with its log as the
+ * UninstallLogFile.
+ *
+ * The names (log path, command, key) come from uninstaller_registration.cpp.
+ * The uninstaller program is this executable without its payload: the first
+ * ProgramImageLength bytes of the package.  Both files get the package file
+ * time.
+ *
+ * Choices where the behaviour is left open or would lose data:
+ *  - Room in the log is checked before anything is written: an installation
+ *    whose U record would not fit could be registered but never removed, so
+ *    it stops as a failed extraction does ("MsgErrCopyFile", then the
+ *    roll-back through the BannerWindow's close).
+ *  - When "Unsu.su" and all of Unsu01.su to Unsu98.su exist, the last is an
+ *    earlier installation's log; it is not overwritten.  The registration
+ *    ends at its error end instead, before anything is written.
+ *  - When the key cannot be created (or its values cannot be set), the
+ *    U record still holds the uninstall command: the log file is written,
+ *    so the command removes the installation when started by hand, and the
+ *    finish page shows it.  No message is shown, but FailurePassedOver is
+ *    set: the product is missing from the list of installed software, and
+ *    an unattended caller learns that from the exit code.
+ *  - The package's program image must be read whole: a failed open or a
+ *    short read would otherwise write a zero-filled "Unsu.exe" and report
+ *    success.  It ends at the error end.
+ *  - When imploding into the log file fails, the half-written log file is
+ *    deleted, and "Unsu.exe" only when this registration created it: one
+ *    that was there before serves the earlier installations of this
+ *    Windows folder.
+ */
+#include "engine/uninstaller_registration_w32.h"
+
+#include <string.h>
+
+#include "engine/uninstaller_registration.h"
+#include "package/file_seam_w32.h"
+#include "package/loading_w32.h"
+#include "package/script.h"
+#include "package/setup_options.h"
+#include "package/streams.h"
+#include "package/text.h"
+#include "startup/known_folders.h"
+#include "uninstall/log.h"
+#include "uninstall/uninstall_engine_w32.h"
+#include "wizard/wizard_messages_w32.h"
+#include "wizard/wizard_state.h"
+
+#define RECORD_FRAME_LENGTH 4   /* a record's letter, "=", and CR LF around its value */
+
+/* FileExists: a directory search for the exact path finds an entry. */
+static int PathExists(void *, const char *path)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);   /* nothing to do if close fails */
+    return 1;
+}
+
+/* The error end: "MsgErrCopyFile" with the uninstaller's path; the
+ * sequence goes on. */
+static int ReportFailure(HWND page, const char *uninstaller)
+{
+    ShowWizardMessage(page, "MsgErrCopyFile", MB_OK | MB_ICONINFORMATION, uninstaller);
+    FailurePassedOver = 1;
+    return 0;
+}
+
+/* The log has no room for the U record: stop and roll back, as a failed
+ * extraction does. */
+static int StopForFullLog(HWND page, const char *uninstaller)
+{
+    ShowWizardMessage(page, "MsgErrCopyFile", MB_OK | MB_ICONINFORMATION, uninstaller);
+    CancelRequested = 1;
+    PostMessageA(BannerWindow, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+/*
+ * Copy the package's program image into path.  Returns 1 when the whole
+ * image was written (the file has the package file time); 0 when the image
+ * could not be read (nothing written), the file could not be created, or
+ * the write failed (the file is deleted).
+ */
+static int WriteUninstallerProgram(const char *path)
+{
+    int result = 0;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    HGLOBAL block = ProgramImageLength != 0 ?
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ProgramImageLength) : NULL;
+    void *image = block != NULL ? GlobalLock(block) : NULL;
+    if (image == NULL)
+        goto done;
+
+    {
+        HANDLE package = CreateFileA(PackagePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, NULL);
+        DWORD read = 0;
+        int whole = package != INVALID_HANDLE_VALUE &&
+                    ReadFile(package, image, ProgramImageLength, &read, NULL) && read == ProgramImageLength;
+        if (package != INVALID_HANDLE_VALUE)
+            CloseHandle(package);   /* nothing to do if close fails */
+        if (!whole)
+            goto done;
+    }
+
+    out = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (out == INVALID_HANDLE_VALUE)
+        goto done;
+    {
+        DWORD written = 0;
+        if (!WriteFile(out, image, ProgramImageLength, &written, NULL) || written != ProgramImageLength) {
+            CloseHandle(out);
+            out = INVALID_HANDLE_VALUE;
+            DeleteFileA(path);   /* never leave a half-written program */
+            goto done;
+        }
+    }
+    SetFileTime(out, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
+    result = 1;
+done:
+    if (out != INVALID_HANDLE_VALUE)
+        CloseHandle(out);   /* nothing to do if close fails */
+    if (image != NULL)
+        GlobalUnlock(block);
+    if (block != NULL)
+        GlobalFree(block);
+    return result;
+}
+
+static int SetTextValue(HKEY key, const char *name, const char *text)
+{
+    return RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)text, (DWORD)strlen(text) + 1) == ERROR_SUCCESS;
+}
+
+/* The registration: "DisplayName" (the Title) and "UninstallString" (the
+ * command).  Returns 1 when both were set. */
+static int RegisterInUninstallList(const char *command)
+{
+    char keyPath[UNINSTALL_KEY_SIZE];
+    HKEY key;
+    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath))
+        return 0;
+    if (RegCreateKeyA(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS)
+        return 0;
+    int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command);
+    RegCloseKey(key);   /* nothing to do if close fails */
+    return set;
+}
+
+/* Implode the whole text buffer into the open log file; 1 when it was all
+ * written. */
+static int WriteLogFile(HANDLE log)
+{
+    FileSeam seam;
+    HandleSeam(&seam, &log, 0);
+    return ImplodeMemoryToFile(&seam, (const uint8_t *)SetupScript, (long)strlen(SetupScript)) >= 0;
+}
+
+int RegisterUninstaller(HWND page)
+{
+    char uninstaller[PATH_TEXT_SIZE];
+    char logPath[UNINSTALL_LOG_PATH_SIZE];
+    char command[UNINSTALL_COMMAND_SIZE];
+
+    CopyText(uninstaller, sizeof uninstaller, WindowsFolder);
+    AppendText(uninstaller, sizeof uninstaller, "Unsu.exe");   /* 127 + 8 characters always fit */
+    if (BuildUninstallLogPath(TargetFolder, WindowsFolder, PathExists, NULL, logPath) != LogNameFound ||
+        !BuildUninstallCommand(uninstaller, logPath, command, sizeof command))
+        return ReportFailure(page, uninstaller);
+    if (LogRoomLeft() < strlen(command) + RECORD_FRAME_LENGTH)
+        return StopForFullLog(page, uninstaller);
+
+    int hadProgram = PathExists(NULL, uninstaller);
+    if (!WriteUninstallerProgram(uninstaller))
+        return ReportFailure(page, uninstaller);
+    if (!RegisterInUninstallList(command))
+        FailurePassedOver = 1;
+    AppendLogRecord('U', command);   /* its room was checked above */
+
+    HANDLE log = CreateFileA(logPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (log == INVALID_HANDLE_VALUE)
+        return ReportFailure(page, uninstaller);
+    if (!WriteLogFile(log)) {
+        CloseHandle(log);
+        DeleteFileA(logPath);
+        if (!hadProgram)
+            DeleteFileA(uninstaller);
+        return ReportFailure(page, uninstaller);
+    }
+    SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
+    CloseHandle(log);   /* nothing to do if close fails */
+    CopyText(LogPath, sizeof LogPath, logPath);   /* a roll-back from here on deletes it */
+    return 1;
+}

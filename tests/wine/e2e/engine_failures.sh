@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# engine_failures.sh nt|98 -- unattended runs ("/A") whose sequence meets a
+# failure; each message box is read and answered by the robot (unanswered
+# it would close itself after 5 s).
+#
+#  - "NeededSpace" above the drive's free space: "MsgNoSpace" with the drive
+#    letter, exit 6, nothing changed (not even the target folder made);
+#  - a damaged segment: "MsgErrCopyFile" naming its file, the files and the
+#    folder made before it rolled back, "MsgCancelling", exit 7;
+#  - a folder that cannot be made (a file stands where a level should be)
+#    and a shortcut that cannot be saved (a folder has its name): their
+#    messages, the items passed over, the rest installed, exit 11;
+#  - a script that leaves the log room for only a few records: the change
+#    whose record would not fit is not made, its message is shown and what
+#    was done is rolled back, exit 7.
+set -u
+platform=${1:?usage: engine_failures.sh nt|98}
+source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/loading_packages.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/engine_lib.sh"
+tb_begin "engine_failures_$platform"
+tb_new_prefix "$platform"
+work=$TB_LOG/work
+target='C:\Program Files\Engine Test'
+
+# Run PACKAGE unattended as NAME: tb_start it, then the caller reads boxes.
+run_auto() {
+    local exe
+    exe=$(tb_put "$2" 'C:\Install')
+    tb_start "$1" "$exe" /A
+}
+end_run() {
+    tb_wait "$1"
+    tb_expect "$1: exit code" "$2" "$?"
+}
+
+# Too little space: 1 PB needed.
+en_script "$work/space" 'DirTarget = Engine Test' 'NeededSpace = 1000000000000000' 'Uninstaller = N' \
+    'Item01 = T|a.txt'
+en_file "$work/space/T/a.txt" "first file"
+en_pack "$work/space" "$work/space.exe"
+run_auto space "$work/space.exe"
+en_box "no space" "No space on drive C:"
+en_answer OK
+end_run space 6
+en_absent "no space" "$target"
+
+# A damaged segment: the second file's stream cut in half.  The package is
+# put together by hand, so its sum is right and loading takes it.
+en_script "$work/damaged" 'DirTarget = Engine Test' 'Uninstaller = Y' 'Item01 = T|a.txt' 'Item02 = T|second.txt'
+seq 1 20000 >"$work/b.txt"
+echo "first file" >"$work/a.txt"
+lp_implode "$work/b.txt" "$work/b.stream"
+head -c $(($(stat -c %s "$work/b.stream") / 2)) "$work/b.stream" >"$work/b.cut"
+lp_implode "$work/a.txt" "$work/a.stream"
+{
+    cat "$TESTBED_WIN32/setup.exe"
+    lp_marker
+    lp_implode "$work/damaged/setup.script" "$work/script.stream"
+    cat "$work/script.stream"
+    lp_marker
+    cat "$work/a.stream"
+    lp_marker
+    cat "$work/b.cut"
+    lp_marker
+} >"$work/damaged.exe"
+lp_seal "$work/damaged.exe"
+run_auto damaged "$work/damaged.exe"
+en_box "damaged segment" "Cannot write file $target\\second.txt"
+en_answer OK
+en_box "damaged segment" "The installation was undone."
+en_answer OK
+end_run damaged 7
+en_absent "damaged segment rolled back" "$target\\a.txt" "$target\\second.txt" "$target"
+
+# A folder and a shortcut that cannot be made; the other items go in.
+declare -A menu=([nt]='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
+                 [98]="C:\\users\\$(id -un)\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs")
+mkdir -p "$(tb_unix_path "${menu[$platform]}\\Engine\\Go.lnk")"
+echo "a file, not a folder" >"$(tb_unix_path 'C:\Blocked')"
+en_script "$work/passed" 'DirTarget = Engine Test' 'Uninstaller = N' \
+    'Item01 = F|C:\Blocked\Sub\x.txt, src=x.txt' 'Item02 = P|Engine\Go.lnk, T|a.txt' 'Item03 = T|a.txt'
+en_file "$work/passed/x.txt" "blocked"
+en_file "$work/passed/T/a.txt" "first file"
+en_pack "$work/passed" "$work/passed.exe"
+run_auto passed "$work/passed.exe"
+en_box "folder not made" 'Cannot create folder C:\Blocked\Sub'
+en_answer OK
+en_box "shortcut not saved" "Cannot create shortcut ${menu[$platform]}\\Engine\\Go.lnk"
+en_answer OK
+end_run passed 11
+en_same_file "after the failures" "$target\\a.txt" "$work/passed/T/a.txt"
+en_absent "blocked item" 'C:\Blocked\Sub'
+
+# The log's room: the script fills the buffer but for ROOM bytes, enough for
+# the target folder's D record and the first file's F record, not for the
+# second file's.  supack refuses such a script (its worst-case log does
+# not fit), so the package is put together by hand.
+rm -rf "$(tb_unix_path "$target")"
+room=80   # "D=C:\Program Files\Engine Test" CR LF is 32, "F=...\a.txt" CR LF 38, "F=...\b.txt" 38 more
+en_script "$work/full" 'DirTarget = Engine Test' 'Uninstaller = Y' 'Item01 = T|a.txt' 'Item02 = T|b.txt'
+size=$(stat -c %s "$work/full/setup.script")
+pad=$((32000 - 1 - 6 - room - size - 3))   # ";" the padding CR LF
+[ $pad -gt 0 ] || tb_fail "the fixture script is too long to pad"
+{ printf ';'; head -c $pad /dev/zero | tr '\0' x; printf '\r\n'; } >>"$work/full/setup.script"
+en_file "$work/full/a.txt" "first file"
+en_file "$work/full/b.txt" "second file"
+lp_package "$work/full.exe" "$work/full/setup.script" "$work/full/a.txt" "$work/full/b.txt"
+run_auto full "$work/full.exe"
+en_box "log full" "Cannot write file $target\\b.txt"
+en_answer OK
+en_box "log full" "The installation was undone."
+en_answer OK
+end_run full 7
+en_absent "log full: nothing left" "$target\\a.txt" "$target\\b.txt" "$target"
+echo "sequence failures on $platform: no space, damaged segment, folder and shortcut passed over, full log"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# wizard_auto.sh nt|98 -- "/A": no wizard button is ever enabled and the
+# wizard's Cancel is disabled; the pages move by their timers; a page that
+# refuses Next shows its message, which closes by itself, and the run ends
+# with EXIT_REFUSED having changed nothing (a precondition on the welcome
+# page, a folder that cannot be made on the directory page).
+set -u
+platform=${1:?usage: wizard_auto.sh nt|98}
+source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wizard_lib.sh"
+tb_begin "wizard_auto_$platform"
+tb_new_prefix "$platform"
+system=$(tb_unix_path 'C:\windows\system32')
+
+no_buttons() {
+    local button
+    for button in $WZ_BACK $WZ_NEXT $WZ_CANCEL; do
+        tb_expect "$1: button $button" 0 "$(wz_enabled $button)"
+    done
+}
+# The refusal TEXT comes up and goes by itself after about 5 s; the run ends with EXIT_REFUSED.
+refused_by_itself() {
+    local text=$1 shown gone_ms rc
+    wz_expect_message "unattended refusal" "$text" information 1
+    shown=$(date +%s%N)
+    TB_ROBOT_WAIT_MS=15000 tb_robot "${WZ_B[@]}" gone '#32770' "$WZ_CAPTION" >/dev/null ||
+        tb_fail "the refusal '$text' did not close by itself"
+    gone_ms=$((($(date +%s%N) - shown) / 1000000))
+    [ $gone_ms -ge 3500 ] || tb_fail "the refusal closed after $gone_ms ms, before anyone could read it"
+    tb_wait setup
+    rc=$?
+    tb_expect "exit code of an unattended refusal" "$WZ_EXIT_REFUSED" "$rc"
+    [ ! -e "$(tb_unix_path 'C:\Program Files\Wizard Test')" ] || tb_fail "the refused run made its folder"
+    echo "'$text' closed by itself after $gone_ms ms; exit code $rc"
+}
+
+# 1. A precondition refuses on the welcome page.
+if [ "$platform" = nt ]; then
+    refusal="Not on NT"
+else
+    mkdir -p "$system/IoSubSys" && echo udf >"$system/ZrUDF.vxd" && echo io >"$system/IoSubSys/ZrLumo.vxd"
+    refusal="No product over the reader edition"
+fi
+exe=$(wz_package auto_edition 'InstallLumo = Y' 'Item01 = T|Readme.txt')
+tb_start setup "$exe" /A
+wz_wait_page "$WZ_EXPLANATION"
+no_buttons "welcome page"
+refused_by_itself "$refusal"
+
+# 2. The folder test refuses on the directory page, reached by the timer.
+exe=$(wz_package auto_folder 'DirTarget = Bad?Name' 'Item01 = T|Readme.txt')
+tb_start setup "$exe" /A
+wz_wait_page "$WZ_FOLDER"
+tb_expect "unattended folder field" 'C:\Program Files\Bad?Name' "$(wz_text "$WZ_FOLDER")"
+tb_expect "unattended folder field enabled" 0 "$(wz_enabled "$WZ_FOLDER")"
+tb_expect "unattended browse button enabled" 0 "$(wz_enabled "$WZ_BROWSE")"
+no_buttons "directory page"
+refused_by_itself "Bad folder"

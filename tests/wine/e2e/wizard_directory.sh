@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# wizard_directory.sh nt|98 -- the directory page: Next only with text in
+# the field, the default-folder button enabled exactly when the text
+# differs without regard to case, the folder browser, refusals with
+# "MsgBadDirName" (a name that cannot be made, with and without the
+# trailing backslash, a drive that is not there, a file), and folders
+# accepted: a fresh folder under Program Files, a drive's root, an existing
+# folder holding a file of the test file's name (left untouched).
+set -u
+platform=${1:?usage: wizard_directory.sh nt|98}
+source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wizard_lib.sh"
+tb_begin "wizard_directory_$platform"
+tb_new_prefix "$platform"
+exe=$(wz_package directory)
+default='C:\Program Files\Wizard Test'
+
+to_directory_page() {
+    tb_start setup "$exe"
+    wz_wait_page "$WZ_EXPLANATION"
+    wz_expect_enabled "welcome: Next" $WZ_NEXT 1
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the welcome page"
+    wz_wait_page "$WZ_FOLDER"
+}
+type_folder() {
+    tb_expect "field set" "$1" "$(wz_robot settext "$WZ_FOLDER" "$1" | tb_value text)"
+}
+next_refused() {
+    type_folder "$1"
+    wz_expect_enabled "Next for '$1'" $WZ_NEXT 1
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next for '$1'"
+    wz_expect_message "refusal of '$1'" "Bad folder" information 1
+    wz_answer OK
+    tb_expect "the directory page stays after '$1'" "$1" "$(wz_text "$WZ_FOLDER")"
+}
+next_accepted() {
+    type_folder "$1"
+    wz_expect_enabled "Next for '$1'" $WZ_NEXT 1
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next for '$1'"
+    wz_wait_page "$WZ_PERCENT"   # the copy page
+}
+# Each accepted folder ends its run on the copy page: the next one starts
+# in a fresh prefix.
+new_run() {
+    tb_new_prefix "$platform"
+    exe=$(tb_put "$TB_LOG/packages/directory.exe" 'C:\Install')
+}
+
+# 1. Buttons, the browser and the refusals, in one run.
+to_directory_page
+type_folder ''
+wz_expect_enabled "empty field: Next" $WZ_NEXT 0
+wz_expect_enabled "empty field: Back" $WZ_BACK 1
+type_folder 'C'
+wz_expect_enabled "one character: Next" $WZ_NEXT 1
+wz_expect_enabled "other text: default button" $WZ_DEFAULT 1
+type_folder 'c:\PROGRAM FILES\wizard test'
+wz_expect_enabled "the default in other case: default button" $WZ_DEFAULT 0
+type_folder 'C:\Elsewhere'
+wz_robot click '#1017' >/dev/null || tb_fail "cannot press the default-folder button"
+tb_expect "default-folder button" "$default" "$(wz_text "$WZ_FOLDER")"
+wz_expect_enabled "back at the default: default button" $WZ_DEFAULT 0
+# The browser: Cancel changes nothing, OK puts the chosen folder's path in.
+wz_robot click '#1014' >/dev/null || tb_fail "cannot press Browse"
+browser=$(tb_robot dump '#32770' 'Browse for Folder') || tb_fail "no folder browser"
+grep -q "text=Browse for the folder of $WZ_TITLE$" <<<"$browser" || tb_fail "the browser lacks MsgExpl2b"
+tb_robot click '#32770' 'Browse for Folder' Cancel >/dev/null || tb_fail "cannot cancel the browser"
+tb_robot gone '#32770' 'Browse for Folder' >/dev/null || tb_fail "the browser stayed"
+tb_expect "browser cancelled" "$default" "$(wz_text "$WZ_FOLDER")"
+wz_robot click '#1014' >/dev/null || tb_fail "cannot press Browse again"
+tb_robot click '#32770' 'Browse for Folder' OK >/dev/null || tb_fail "cannot press OK in the browser"
+tb_robot gone '#32770' 'Browse for Folder' >/dev/null || tb_fail "the browser stayed"
+chosen=$(wz_text "$WZ_FOLDER")
+[[ $chosen == C:\\* ]] && [ "$chosen" != "$default" ] || tb_fail "the browser's folder is not in the field: '$chosen'"
+[ -d "$(tb_unix_path "$chosen")" ] || tb_fail "the browser's folder '$chosen' does not exist"
+echo "browser: '$chosen'"
+next_refused 'C:\Program Files\Bad?Name'
+next_refused 'C:\Program Files\Bad?Name\'
+next_refused 'C:\Program Files\Trailing.'
+next_refused 'Q:\Nowhere'
+next_refused 'C:\Install\directory.exe'
+next_refused 'Relative\Folder'
+[ ! -e "$(tb_unix_path 'C:\Program Files\Trailing')" ] || tb_fail "a refused folder was made"
+echo "directory page: buttons, browser and refusals"
+
+# 2. A fresh folder two levels under Program Files: accepted, made by the copy sequence.
+new_run
+to_directory_page
+next_accepted 'C:\Program Files\Fresh Vendor\Fresh Tool'
+[ -z "$(find "$(tb_unix_path 'C:\Program Files')" -iname 'umba*.tst')" ] || tb_fail "a test file was left"
+
+# 3. A drive's root, as the letter and colon alone.
+new_run
+to_directory_page
+next_accepted 'C:'
+[ ! -e "$(tb_unix_path 'C:\UMBA.TST')" ] || tb_fail "the test file was left in C:\\"
+
+# 4. An existing folder that holds a file of the test file's name.
+new_run
+mkdir -p "$(tb_unix_path 'C:\Existing')"
+echo "the user's own file" >"$(tb_unix_path 'C:\Existing\UMBA.TST')"
+to_directory_page
+next_accepted 'C:\Existing\'
+tb_expect "the user's UMBA.TST" "the user's own file" "$(cat "$(tb_unix_path 'C:\Existing\UMBA.TST')")"
+tb_expect "files in C:\\Existing" "UMBA.TST" "$(ls "$(tb_unix_path 'C:\Existing')")"
+echo "directory page: a fresh folder, a drive's root and a folder with UMBA.TST accepted"

@@ -1,0 +1,167 @@
+/*
+ * welcome_page_w32.cpp -- the welcome page: the greeting, and on Next the
+ * preconditions, in order: the installed copy an upgrade needs, then the
+ * edition checks of "InstallLumo".  The first that fails shows its text
+ * and keeps the page; every Next repeats all of them.
+ *
+ * At its creation the page also records the WizardWindow and centres it,
+ * and it is the page that asks the BannerWindow to close when the wizard
+ * is cancelled (the property sheet tells every page created so far, and
+ * this one always is).
+ */
+#include <windows.h>
+#include <commctrl.h>
+
+#include "package/setup_options.h"
+#include "resources/resource.h"
+#include "startup/known_folders.h"
+#include "uninstall/installed_copy_w32.h"
+#include "package/text.h"
+#include "wizard/pages_w32.h"
+#include "wizard/wizard_frame_w32.h"
+#include "wizard/wizard_state.h"
+
+#define WINDOW_TITLE_SIZE 256   /* a window title read by FindDirectCDWindow, and its NUL */
+
+/* The product's files, each behind the System folder. */
+static const char ProductProgram[] = "Lumo.exe";
+static const char UdfDriver[] = "ZrUDF.vxd";
+static const char IoDriver[] = "IoSubSys\\ZrLumo.vxd";
+
+/* True when a directory search for the exact path finds an entry (folders too). */
+static int FileExists(const char *path)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);
+    return 1;
+}
+
+static int SystemFileExists(const char *name)
+{
+    char path[PATH_TEXT_SIZE];
+    CopyText(path, sizeof path, SystemFolder);
+    if (!AppendText(path, sizeof path, name))
+        return 0;   /* a cut path would name another file */
+    return FileExists(path);
+}
+
+static int FullProductPresent(void)
+{
+    return SystemFileExists(ProductProgram) && SystemFileExists(UdfDriver) && SystemFileExists(IoDriver);
+}
+
+static int ReaderDriversPresent(void)
+{
+    return !SystemFileExists(ProductProgram) && SystemFileExists(UdfDriver) && SystemFileExists(IoDriver);
+}
+
+static BOOL CALLBACK StopAtDirectCD(HWND window, LPARAM found)
+{
+    char title[WINDOW_TITLE_SIZE];
+    if (GetWindowTextA(window, title, sizeof title) <= 0)
+        return TRUE;
+    CharUpperA(title);
+    if (strstr(title, "DIRECTCD") == NULL)
+        return TRUE;
+    *(int *)found = 1;
+    return FALSE;
+}
+
+/* True when a top-level window, shown or hidden, has "DIRECTCD" in its
+ * title in any case: another vendor's packet-writing software runs. */
+static int FindDirectCDWindow(void)
+{
+    int found = 0;
+    EnumWindows(StopAtDirectCD, (LPARAM)&found);
+    return found;
+}
+
+/* The preconditions.  Returns NULL when all passed, else the key of the
+ * refusal's text. */
+static const char *FailedPrecondition(void)
+{
+    if (UpgradeOn) {
+        switch (FindInstalledCopy()) {
+        case NoInstalledCopy:     return "MsgNotInstalled";
+        case InstalledCopyLocked: return "UnistalErr5";
+        default:                  break;   /* found: the TargetFolder is the installed folder */
+        }
+    }
+    if (EditionLetter == 'R') {
+        if (FullProductPresent())
+            return "MsgNoKXOnLumo";
+    } else if (EditionLetter == 'Y') {
+        if (IsWindowsNT())
+            return "MsgNoOnNT";
+        if (FindDirectCDWindow())
+            return "MsgDirectCDHere";
+        if (ReaderDriversPresent())
+            return "MsgNoLumoOnKX";
+    }
+    return NULL;
+}
+
+static INT_PTR OnWelcomeCreate(HWND page)
+{
+    static const int texts[] = { IDC_EXPLANATION, IDC_STATUS_TEXT };
+    WizardWindow = GetParent(page);
+    ApplyPageFonts(page, texts, 2, 0);
+    SetScriptText(page, IDC_EXPLANATION, "MsgExpl1");
+    CenterWizardWindow(WizardWindow);
+    if (AutoMode) {
+        StartAutoAdvance(page);
+        EnableWindow(GetDlgItem(WizardWindow, IDCANCEL), FALSE);
+    }
+    return TRUE;
+}
+
+static INT_PTR OnWelcomeNotify(HWND page, const NMHDR *note)
+{
+    switch (note->code) {
+    case PSN_SETACTIVE:
+        PostWizardButtons(PSWIZB_NEXT);
+        SetScriptText(page, IDC_STATUS_TEXT, CopyingStarted ? "MsgStatus1b" : "MsgStatus1a");
+        return TRUE;
+    case PSN_KILLACTIVE:
+        PostWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        return TRUE;
+    case PSN_WIZNEXT: {
+        const char *refusal = FailedPrecondition();
+        if (refusal != NULL) {
+            RefuseNext(page, refusal);
+            SetPageResult(page, -1);
+        }
+        return TRUE;
+    }
+    case PSN_QUERYCANCEL:
+        if (DirectoryPageSeen) {
+            SetPageResult(page, ConfirmCancel(page) ? FALSE : TRUE);
+        } else {
+            CancelRequested = 1;   /* nothing chosen yet: no question */
+            SetPageResult(page, FALSE);
+        }
+        return TRUE;
+    case PSN_RESET:
+        PostMessageA(BannerWindow, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK WelcomePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnWelcomeCreate(page);
+    case WM_NOTIFY:
+        return OnWelcomeNotify(page, (const NMHDR *)lParam);
+    case WM_TIMER:
+        return OnAutoAdvance(page, wParam, PSBTN_NEXT);
+    case WM_COMMAND:
+        return TRUE;   /* the page's controls send nothing it acts on */
+    }
+    return FALSE;
+}
