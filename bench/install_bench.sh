@@ -413,7 +413,7 @@ report() {
 target() {
     local verdict
     if [ -z "$2" ]; then
-        echo "- $1: n/a (${NOTE[ours]:-a per-MB cost in it is not above this run's noise: run again, or with more --reps})"
+        echo "- $1: n/a (${NOTE[ours]:-a per-MB cost in it is not above the noise of this run: run again, or with more --reps})"
         return
     fi
     verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v <= l) ? "met" : "MISSED" }')
