@@ -2,12 +2,20 @@
  * extraction_w32.cpp -- ExtractItemFile and the codec's callbacks that feed
  * it: one segment of the package, expanded straight into its file.
  *
- * The segment is read in the blocks explode asks for and written as it
- * produces output; no file is held in memory.  The read callback is where
- * the copy page stays alive: it drains the message queue, turns a pending
- * cancel into the question, and advances the bar.  The package is opened by
- * its PackagePath for each file, never by an item's 127-character source
- * field, which may hold a cut path.
+ * The segment is read from the package in blocks of 64 KiB and explode's
+ * requests of 2,048 bytes are served from the block; its output is
+ * collected into blocks of 64 KiB before it is written (segment_io.h).  No
+ * file is held in memory.  The read callback is where the copy page stays
+ * alive: every REFRESH_INTERVAL_MS it brings the bar up to the bytes explode
+ * has taken and drains the message queue, and it turns a pending cancel
+ * into the question.  Doing that on every read of 2,048 bytes cost more
+ * than the expansion itself: under Wine a drain costs 15 to 60 us even
+ * when the queue is empty, and each whole percent repaints the bar and its
+ * text at once (1 to 2 ms), 0.1 to 0.2 s on every install; at the interval
+ * the page still moves smoothly and answers a Cancel click within a
+ * fraction of a second.  The package is opened by its PackagePath for each
+ * file, never by an item's 127-character source field, which may hold a
+ * cut path.
  *
  * Mended where the plain procedure would go wrong:
  *  - A write that fails or falls short (a full disk) fails the extraction:
@@ -32,6 +40,7 @@
 #include <string.h>
 
 #include "codec/pkware.h"
+#include "engine/segment_io.h"
 #include "engine/sequence.h"
 #include "package/file_seam_w32.h"
 #include "package/items.h"
@@ -47,16 +56,16 @@
 #define PRODUCT_WINDOW_WAIT_MS 3000   /* for a product program to close its window */
 #define PRODUCT_CLOSE_PARAM    69     /* WM_CLOSE's wParam: the product's programs know it as the installer's */
 #define PERCENT_TEXT_SIZE      8      /* "100%" and its NUL */
+#define REFRESH_INTERVAL_MS    20     /* between two updates of the page while data flows */
 
-/* Reader state, set before each expansion and shared with the callbacks. */
+/* Reader state, set before each expansion and shared with the callbacks;
+ * the segment and the output themselves are in segment_io.cpp. */
 static struct {
     HWND page;            /* owner of the cancel question, holder of the bar */
-    uint32_t bytesLeft;   /* segment bytes still to read */
-    HANDLE package;
-    HANDLE output;
-    int writeFailed;      /* a write failed or fell short */
     int cancelled;        /* the user confirmed a cancel during this expansion */
 } Reader;
+
+static DWORD LastRefresh;   /* GetTickCount of the last update of the page */
 
 static char ExplodeWork[EXP_BUFFER_SIZE];   /* one work area, reused for every file */
 
@@ -95,36 +104,42 @@ static void AdvanceBar(HWND page)
         SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_STEPIT, 0, 0);
 }
 
-/* explode's read callback: the next block of the segment, 0 at its end, on
+/* When REFRESH_INTERVAL_MS have passed since the last time: bring the bar
+ * and the percentage up to BytesDone, then drain the message queue, which
+ * paints them and delivers a Cancel click.  GetTickCount moves in steps
+ * of 10 ms or more, coarser on some systems, so the interval is at least
+ * one step; still far below what a person notices. */
+static void RefreshWhenDue(HWND page)
+{
+    DWORD now = GetTickCount();
+    if (now - LastRefresh < REFRESH_INTERVAL_MS)   /* unsigned: right across the wrap */
+        return;
+    AdvanceBar(page);
+    DrainMessageQueue();
+    LastRefresh = GetTickCount();   /* what the dispatching took does not count */
+}
+
+/* explode's read callback: the next bytes of the segment, 0 at its end, on
  * a read error, or when a cancel was confirmed. */
 static unsigned int ReadItemData(char *buf, unsigned int *size, void *)
 {
-    DrainMessageQueue();
+    RefreshWhenDue(Reader.page);
     if (CancelRequested && ConfirmPendingCancel(Reader.page)) {
         Reader.cancelled = 1;
         return 0;
     }
-    if (Reader.bytesLeft == 0)
+    long got = ReadSegment((uint8_t *)buf, (long)*size);
+    if (got <= 0)
         return 0;
-    DWORD want = *size < Reader.bytesLeft ? *size : Reader.bytesLeft;
-    DWORD got = 0;
-    if (!ReadFile(Reader.package, buf, want, &got, NULL))
-        return 0;
-    BytesDone += got;
-    AdvanceBar(Reader.page);
-    Reader.bytesLeft -= got;
-    return got;
+    BytesDone += (uint32_t)got;   /* the bar follows at the next refresh */
+    return (unsigned int)got;
 }
 
 /* explode's write callback.  It cannot stop the codec, so a failed or
  * short write is remembered and fails the extraction afterwards. */
 static void WriteItemData(char *buf, unsigned int *size, void *)
 {
-    DWORD written = 0;
-    if (Reader.writeFailed)
-        return;
-    if (!WriteFile(Reader.output, buf, *size, &written, NULL) || written != *size)
-        Reader.writeFailed = 1;
+    WriteOutput((const uint8_t *)buf, (long)*size);
 }
 
 /* Ask a running product program to close before its file is replaced.
@@ -154,6 +169,7 @@ static int CloseProductWindows(const char *destination)
 static int ExpandSegment(HWND page, HANDLE package, uint32_t offset, uint32_t length,
                          HANDLE output)
 {
+    FileSeam in, out;
     LONG high = 0;   /* lets offsets up to 4 GB through */
     if (SetFilePointer(package, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR) {
@@ -161,12 +177,12 @@ static int ExpandSegment(HWND page, HANDLE package, uint32_t offset, uint32_t le
         return 0;
     }
     Reader.page = page;
-    Reader.bytesLeft = length;
-    Reader.package = package;
-    Reader.output = output;
-    Reader.writeFailed = 0;
-    int ok = explode(ReadItemData, WriteItemData, ExplodeWork, NULL) == CMP_NO_ERROR &&
-             !Reader.writeFailed && !Reader.cancelled;
+    HandleSeam(&in, &package, 0);
+    HandleSeam(&out, &output, 0);
+    StartSegmentRead(&in, length);
+    StartOutputWrite(&out);
+    int expanded = explode(ReadItemData, WriteItemData, ExplodeWork, NULL) == CMP_NO_ERROR;
+    int ok = expanded && !Reader.cancelled && FinishOutputWrite();   /* a failed file is deleted unwritten */
     if (ok)
         SetFileTime(output, NULL, NULL, &PackageFileTime);   /* creation and access times stay the system's */
     if (!CloseHandle(output))
