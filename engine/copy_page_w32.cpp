@@ -230,11 +230,8 @@ static int RegisterNtDriver(HWND page)
         return 1;
     if (!ReserveLogRecord(page, "MsgErrCopyFile", RegistryNTSysText, strlen(RegistryNTSysText)))
         return 0;
-    char image[INSTALL_PATH_SIZE];
-    CopyText(image, sizeof image, SystemFolder);
-    AppendText(image, sizeof image, "drivers\\");
-    AppendText(image, sizeof image, RegistryNTSysText);
-    AppendText(image, sizeof image, ".sys");   /* 127 + 8 + 127 + 4 characters fit */
+    char image[DRIVER_IMAGE_PATH_SIZE];
+    BuildDriverImagePath(SystemFolder, RegistryNTSysText, image, sizeof image);   /* both texts fit, as sized */
     SC_HANDLE manager = OpenSCManagerA(NULL, NULL, SC_MANAGER_ALL_ACCESS);
     int existed = DriverServiceExists(manager, RegistryNTSysText);
     int result = RegisterDriverService(manager, RegistryNTSysText, image);
