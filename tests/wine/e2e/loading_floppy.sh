@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # loading_floppy.sh -- with "TryOnFloppy" on, a newer package of the
 # same name in the root of drive A is started instead (exit code 4); an
-# older one, or the option off, lets the package load itself (exit 0).
+# older one, or the option off, lets the package load itself (its wizard shows).
 #
 # Drive A: is a folder of the test.  The two packages differ in caption
 # and notice text, so the notice tells which one runs.  The file name has a
@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/loading_packages.sh"
 tb_begin loading_floppy
 tb_new_prefix nt
-exit_done=0        # EXIT_DONE in startup/exit_codes.h
+exit_loaded=$LP_EXIT_LOADED # a loaded package whose wizard is cancelled
 exit_handed_over=4 # EXIT_HANDED_OVER
 work=$TB_LOG/packages
 floppy=$TB_LOG/floppy
@@ -50,7 +50,9 @@ tb_start floppy_notice "$probe" "Acme Floppy" 1001 30000
 tb_start disk_notice "$probe" "Acme Setup" 1001 30000 "$starting"
 tb_start disk 'C:\Install\acme setup.exe'
 tb_wait disk
-tb_expect "exit code after the hand-over" "$exit_handed_over" "$?"
+rc=$?
+lp_cancel_wizard "Acme Floppy"   # the package on A: goes on to its wizard
+tb_expect "exit code after the hand-over" "$exit_handed_over" "$rc"
 tb_wait disk_notice || tb_fail "no notice from the package on C:"
 tb_expect "notice before the hand-over" "$starting" "$(probe_output disk_notice | tb_value text)"
 tb_wait floppy_notice || tb_fail "the package on A: was not started"
@@ -64,13 +66,14 @@ check_no_hand_over() {
     tb_start floppy_notice "$probe" "Acme Floppy" 1001 6000
     tb_start disk_notice "$probe" "Acme Setup" 1001 30000
     tb_start "$name" 'C:\Install\acme setup.exe'
+    lp_cancel_wizard "Acme Setup"
     tb_wait "$name"
-    tb_expect "$name: exit code" "$exit_done" "$?"
+    tb_expect "$name: exit code" "$exit_loaded" "$?"
     tb_wait disk_notice || tb_fail "$name: no notice from the package on C:"
     tb_expect "$name: notice" "Checking the hard disk package" "$(probe_output disk_notice | tb_value text)"
     tb_wait floppy_notice
     tb_expect "$name: the package on A: was not started (probe result)" 3 "$?"
-    echo "$name: loaded from C:, exit $exit_done"
+    echo "$name: loaded from C:, exit $exit_loaded"
 }
 touch -d '2001-04-01 12:00' "$floppy/acme setup.exe"
 check_no_hand_over older_on_a

@@ -13,9 +13,19 @@
 #                                     first file segment
 #   lp_seal FILE                      pad FILE to a multiple of 4, append the sum
 #   lp_marker                         print the 13 marker bytes
+#   lp_cancel_wizard CAPTION          end the wizard of a package that loaded
+#                                     (its run then ends with LP_EXIT_LOADED)
 
 SUPACK=${SUPACK:-$TB_BUILD_DIR/native/supack}
 [ -x "$SUPACK" ] || tb_fail "$SUPACK is missing; build first (make build)"
+
+# A package that loads goes on to its wizard, which waits for a person:
+# Cancel on its welcome page (no question there) ends the run, with
+# EXIT_DECLINED of startup/exit_codes.h.
+LP_EXIT_LOADED=5
+lp_cancel_wizard() {
+    tb_robot -c 0x3024 psbtn '#32770' "$1" cancel >/dev/null || tb_fail "no wizard captioned '$1' to cancel"
+}
 
 lp_marker() { printf '<%s>' "$(printf 'i%.0s' 1 2 3 4 5 6 7 8 9 10 11)"; }
 

@@ -3,7 +3,7 @@
 # installer's wizard is open (a window of class "ZQSu") waits 3 s; if the
 # window is still there it restores it, brings it forward and ends with
 # exit code 3 without loading; if the window went within the 3 s it loads
-# as usual (exit 0).
+# as usual (its wizard shows).
 #
 # zqsu_fixture stands in for the running wizard: a minimised ZQSu window
 # that reports whether it was restored and activated.
@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/loading_packages.sh"
 tb_begin loading_single_instance
 tb_new_prefix nt
-exit_done=0            # EXIT_DONE in startup/exit_codes.h
+exit_loaded=$LP_EXIT_LOADED # a loaded package whose wizard is cancelled
 exit_already_running=3 # EXIT_ALREADY_RUNNING
 work=$TB_LOG/packages
 mkdir -p "$work"
@@ -53,8 +53,9 @@ tb_robot wait ZQSu "Fixture Wizard" >/dev/null || tb_fail "the fixture showed no
 tb_start setup "$exe"
 out=$(tb_wine "$probe" "Acme Setup" 1001 30000) || tb_fail "the installer did not load after the wizard closed"
 tb_expect "notice after the wait" "Checking the Acme Tool package" "$(tb_value text <<<"$out")"
+lp_cancel_wizard "Acme Setup"
 tb_wait setup
-tb_expect "exit code after the wizard closed" "$exit_done" "$?"
+tb_expect "exit code after the wizard closed" "$exit_loaded" "$?"
 tb_wait wizard || tb_fail "the fixture failed"
 tb_expect "the closed wizard was not restored" 0 "$(tr -d '\r' <"$TB_LOG/wizard.out" | tb_value restored)"
-echo "wizard closed within the wait: setup loaded, exit $exit_done"
+echo "wizard closed within the wait: setup loaded, exit $exit_loaded"
