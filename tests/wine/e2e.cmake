@@ -78,6 +78,10 @@ endforeach()
 # The starter project of supack new in the real wizard; keeps the pictures
 # of the packager's guide (scripts/update-guide-images.sh copies them).
 add_wine_test(wine_guide_pictures_nt guide_pictures.sh nt)
+# The same starter installed unattended and removed by its stored command.
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_starter_${platform} roundtrip_starter.sh ${platform})
+endforeach()
 
 # The round trip: setup.exe installs a supack-built package, registers it,
 # and the stored command removes it again.
