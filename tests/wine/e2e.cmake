@@ -78,3 +78,11 @@ endforeach()
 # The starter project of supack new in the real wizard; keeps the pictures
 # of the packager's guide (scripts/update-guide-images.sh copies them).
 add_wine_test(wine_guide_pictures_nt guide_pictures.sh nt)
+
+# The scenario matrix: whole runs of packages built with supack, on each
+# presentation, the system compared before and after.
+foreach(platform nt 98 win10)
+  foreach(test install)
+    add_wine_test(wine_matrix_${test}_${platform} matrix_${test}.sh ${platform})
+  endforeach()
+endforeach()
