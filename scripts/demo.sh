@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# demo.sh -- the main job, under Wine: pack the example product, start the
-# package, and remove an installation of it with the uninstaller.
+# demo.sh -- the whole job, under Wine: pack the example product, install
+# it, look at what was installed and registered, and remove it again
+# through the command the system's list of installed software holds.
 #
 # make demo builds everything and packs build/example/AcmeSetup.exe first.
-# Then, in a fresh Windows XP prefix of the test bed:
+# Then, each in a fresh prefix of the test bed:
 #   1. the package is checked with supack verify;
-#   2. it is started: it loads and checks itself behind its start-up notice
-#      (the robot reads the notice and a screenshot is kept in build/demo/);
-#   3. an installation of the example product is laid out as the installer
-#      records one (files, folders, registry keys, the imploded log file,
-#      the uninstaller copy and its registration), and the uninstaller is
-#      started with "/U:" on that log: the robot reads and answers its
-#      confirmation and finish messages, and the demo shows what is gone.
+#   2. Windows 98: it is installed unattended ("/A"), what it installed and
+#      registered is shown, and Wine's own list of installed software
+#      removes it ("uninstaller --remove");
+#   3. Windows XP: it is installed by hand, the robot clicking through the
+#      wizard (screenshots of the banner and of every page go to
+#      build/demo/); the registration and the driver service are shown; the
+#      command stored in "UninstallString" is started as the system starts
+#      it, confirmed, and the demo shows that everything the log named is
+#      gone except what a plain uninstall leaves.
 # Exits 0 when everything behaved as described, 1 otherwise.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,114 +23,117 @@ if [ -z "${TESTBED_RUN:-}" ]; then
     exec bash "$root/tests/wine/with-testbed.sh" bash "${BASH_SOURCE[0]}" "$@"
 fi
 source "$root/tests/wine/testbed.sh"
+source "$root/tests/wine/e2e/registration_lib.sh"
+source "$root/tests/wine/e2e/roundtrip_lib.sh"
 tb_begin demo
-demo_dir=$TB_BUILD_DIR/demo
-mkdir -p "$demo_dir"
-supack=$TB_BUILD_DIR/native/supack
+RT_SHOTS=$TB_BUILD_DIR/demo
+rm -rf "$RT_SHOTS" && mkdir -p "$RT_SHOTS"
 package=$TB_BUILD_DIR/example/AcmeSetup.exe
 [ -f "$package" ] || tb_fail "$package is missing; run make demo (it packs the example first)"
+RG_SCRIPT=$root/example/acme.script
+RG_PACKAGE=$package
+title=$(rt_text Title)
+key=$(rt_key "$title")
+services='HKLM\System\CurrentControlSet\Services'
 
-value_of() { sed -n "s/^$1[[:space:]=]*\\([^;]*[^;[:space:]]\\).*/\\1/p" "$root/example/acme.script" | head -1; }
-title=$(value_of Title)
-banner=$(value_of Banner)
-banner=${banner//\\b/$title}
-un_caption=$(value_of UninstallTitle)
-un_caption=${un_caption//\\b/$title}
+# show_records LOGFILE -- what a log records, one line each, in words.
+show_records() {
+    local r
+    while IFS= read -r r; do
+        case ${r:0:1} in
+        D) echo "      folder created      ${r:2}" ;;
+        F) echo "      file                ${r:2}" ;;
+        C) echo "      system file         ${r:2}  (version-compared; stays on removal)" ;;
+        S | Q) echo "      system file         ${r:2}  (this platform only; stays unless Shift+Ctrl)" ;;
+        P) echo "      shortcut            ${r:2}" ;;
+        R) echo "      registry key        HKEY_CURRENT_USER\\Software\\${r:2}" ;;
+        X | Y) echo "      registry key        HKEY_CLASSES_ROOT\\${r:2}  (removed on uninstall)" ;;
+        N) echo "      driver service      ${r:2}  (created by this installation)" ;;
+        n) echo "      driver service      ${r:2}  (existed already)" ;;
+        V) echo "      static VxD          ${r:2}" ;;
+        U) echo "      uninstaller         ${r:2}" ;;
+        esac
+    done < <(rt_log_records "$1")
+}
 
 echo "== 1. The example package =="
-"$supack" verify "$package" | sed 's/^/   /' || tb_fail "the example package does not verify"
+"$RG_SUPACK" verify "$package" | sed 's/^/   /' || tb_fail "the example package does not verify"
 echo
 
-echo "== 2. Starting the package under Wine (Windows XP) =="
-tb_new_prefix nt
-exe=$(tb_put "$package" 'C:\Install')
+echo "== 2. Unattended installation on Windows 98, removed through the system's list =="
+tb_new_prefix 98
+pkg=$(tb_put "$package" 'C:\Install')
+echo "   Running: $pkg /A"
 start=$(date +%s%N)
-tb_start setup "$exe"
-# The notice's program sleeps while loading, so it answers no WM_GETTEXT:
-# notice_probe reads the text the system stores for the control.
-probe=$(tb_put "$TESTBED_WIN32/notice_probe.exe")
-notice=$(tb_robot wait '#32770' "$banner") || tb_fail "no start-up notice with the caption '$banner'"
-sleep 0.5   # painted while the package sum is checked; up for 2 s in all
-tb_screenshot notice "$(tb_value rect <<<"$notice")" >/dev/null && cp "$TB_LOG/notice.png" "$demo_dir/notice.png"
-text=$(tb_wine "$probe" "$banner" 1001 30000) || tb_fail "the notice has no text"
-echo "   The start-up notice is up: caption '$banner', text '$(tb_value text <<<"$text")'."
-tb_wait setup
-rc=$?
+rt_install_auto auto98 "$pkg" 0
 ms=$((($(date +%s%N) - start) / 1000000))
-echo "   AcmeSetup.exe checked its markers, its sum and its $(grep -c '^Item' "$root/example/acme.script") item lines,"
-printf '   kept its notice up for the minimum 2 s and ended after %d.%d s with exit code %s.\n' \
-    $((ms / 1000)) $((ms % 1000 / 100)) "$rc"
-[ "$rc" = 0 ] || tb_fail "the package did not load (exit code $rc; see $TB_LOG)"
-echo "   (The wizard that installs from here is the next step of the project; screenshot: build/demo/notice.png.)"
+printf '   It ran by itself and ended after %d.%d s with exit code 0.\n' $((ms / 1000)) $((ms % 1000 / 100))
+command=$(rt_registered "$title")
+echo "   Registered as: $command"
+echo "   The log $(rt_log_of "$command") records:"
+show_records "$(rt_log_of "$command")"
+echo "   Static VxD value: StaticVxd = $(tb_reg_query "$services\\Vxd\\$(rt_text RegistryFsd)" StaticVxd)"
+echo "   Wine's list of installed software: $(tb_wine uninstaller --list | tr -d '\r' | grep -F "$title")"
+echo "   Running: uninstaller --remove ${title// /}   (it starts the stored command)"
+tb_start remove98 uninstaller --remove "${title// /}"
+rt_uninstaller_boxes remove98 "$(rt_text UninstallTitle)"
+tb_wait remove98 || tb_fail "uninstaller --remove failed"
+tb_reg_query "$key" && tb_fail "the registration is still there"
+echo "   Removed; the product is no longer in the list."
 echo
 
-echo "== 3. Removing an installation with the uninstaller =="
-target='C:\Program Files\Acme PacketDisc'
-system='C:\windows\system32'
-log_win="$target\\Unsu.su"
-files=("$target\\PacketDisc.exe" "$target\\PacketDisc.DBG" "$target\\Docs\\ReadMe.txt" "$target\\Samples\\Sample1.apd"
-       'C:\windows\AcmePD.ini' 'C:\users\'"$(id -un)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Acme PacketDisc\PacketDisc.lnk')
-kept=("$system\\AcmeHelp.dll" "$system\\DRIVERS\\AcmePkt.sys")
-for f in "${files[@]}" "${kept[@]}"; do
-    u=$(tb_unix_path "$f") || tb_fail "no unix path for $f"
-    mkdir -p "$(dirname "$u")" && echo "demo file $f" >"$u"
+echo "== 3. Installation by hand on Windows XP =="
+tb_new_prefix nt
+pkg=$(tb_put "$package" 'C:\Install')
+echo "   Starting $pkg; the robot presses Next on each page, then Finish."
+rt_install_by_hand install "$pkg"
+[ "$RT_RC" = 0 ] || tb_fail "the installation ended with exit code $RT_RC"
+echo "   Pages: banner, welcome, target folder, copying, finish (and its details list):"
+for f in "$RT_SHOTS"/install-*.png; do echo "      build/demo/$(basename "$f")"; done
+echo "   The finish page's details list:"
+printf '%s\n' "${RT_DETAILS//\\r\\n/$'\n'}" | sed '/^$/d; s/^/      /'
+command=$(rt_registered "$title")
+log=$(rt_log_of "$command")
+echo "   Registration under HKEY_LOCAL_MACHINE\\${key#HKLM\\}:"
+echo "      DisplayName     = $(tb_reg_query "$key" DisplayName)"
+echo "      UninstallString = $command"
+driver=$(rt_text RegistryNTSys)
+echo "   Driver service $driver: type $(tb_reg_query "$services\\$driver" Type), start $(tb_reg_query "$services\\$driver" Start)" \
+    "(boot), group $(tb_reg_query "$services\\$driver" Group), tag $(tb_reg_query "$services\\$driver" Tag)"
+mapfile -t records < <(rt_log_records "$log")
+echo
+
+echo "== 4. Removing it with the stored command =="
+echo "   Running, as the system starts it: $command"
+rt_uninstall uninstall "$command" 0
+echo "   The uninstaller asked for confirmation (build/demo/uninstall-confirm.png); the robot said Yes."
+gone=0 kept=()
+for r in "${records[@]}"; do
+    case ${r:0:1} in
+    F | P | D) rt_exists "${r:2}" && tb_fail "${r:2} is still there"; gone=$((gone + 1)) ;;
+    C) rt_exists "${r:2}" || tb_fail "${r:2} was removed, but an uninstall leaves it"
+       kept+=("${r:2}  (version-compared system file: always stays)") ;;
+    S | Q) rt_exists "${r:2}" || tb_fail "${r:2} was removed, but a plain uninstall leaves it"
+       kept+=("${r:2}  (driver file: Shift+Ctrl held while confirming removes it too)") ;;
+    esac
 done
-key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'"${title// /}"
-uninstaller='C:\windows\Unsu.exe'
-tb_put "$TESTBED_WIN32/setup.exe" 'C:\windows' >/dev/null
-mv "$(tb_unix_path 'C:\windows\setup.exe')" "$(tb_unix_path "$uninstaller")"
-tb_wine reg add 'HKCU\Software\Acme\PacketDisc' /v Path /d "$target\\" /f >/dev/null
-tb_wine reg add "$key" /v DisplayName /d "$title" /f >/dev/null
-tb_wine reg add "$key" /v UninstallString /d "$uninstaller /U:$log_win" /f >/dev/null
-{
-    cat "$root/example/acme.script"
-    printf '\r\nMS\r\n'
-    printf '%s\r\n' "D=$target" "C=$system\\AcmeHelp.dll" "Q=$system\\DRIVERS\\AcmePkt.sys" \
-        "F=$target\\PacketDisc.exe" "D=$target\\Docs" "F=$target\\Docs\\ReadMe.txt" \
-        "D=$target\\Samples" "F=$target\\Samples\\Sample1.apd" 'F=C:\windows\AcmePD.ini' \
-        "P=${files[5]}" 'R=Acme\PacketDisc' "U=$uninstaller /U:$log_win"
-} >"$TB_LOG/log.txt"
-"$supack" implode "$TB_LOG/log.txt" "$(tb_unix_path "$log_win")" >/dev/null || tb_fail "cannot write the log file"
-echo "   Laid out: ${#files[@]} files and their folders, 2 system files the uninstaller leaves, the"
-echo "   registry keys, the log file $log_win and $uninstaller."
-echo "   Starting: $uninstaller /U:$log_win"
-tb_start uninstall cmd /c "$uninstaller /U:$log_win"
-box=$(tb_robot -c 65535 msgbox "$un_caption") || tb_fail "no confirmation from the uninstaller"
-echo "   It asks ($(tb_value icon <<<"$box") icon, caption '$un_caption'): $(tb_value text <<<"$box")"
-tb_screenshot confirm "$(tb_value rect <<<"$box")" >/dev/null && cp "$TB_LOG/confirm.png" "$demo_dir/uninstall-confirm.png"
-echo "   The robot answers Yes."
-tb_robot -c 65535 click '#32770' "$un_caption" '&Yes' >/dev/null || tb_fail "Yes could not be pressed"
-# The finish message carries the same caption: wait until this box has gone.
-hwnd=$(tb_value hwnd <<<"$box")
-for ((n = 0; n < 100; n++)); do
-    tb_robot list | grep -q "hwnd=$hwnd " || break
-    sleep 0.1
-done
-box=$(tb_robot -c 65535 msgbox "$un_caption") || tb_fail "no finish message from the uninstaller"
-echo "   It reports: $(tb_value text <<<"$box")"
-tb_robot -c 65535 click '#32770' "$un_caption" OK >/dev/null || tb_fail "OK could not be pressed"
-tb_wait uninstall
-rc=$?
-echo "   The uninstaller ended with exit code $rc."
-gone=0
-for f in "${files[@]}" "$log_win" "$target" "${files[5]%\\*}"; do
-    [ -e "$(tb_unix_path "$f")" ] && tb_fail "$f is still there" || gone=$((gone + 1))
-done
-for f in "${kept[@]}"; do
-    [ -e "$(tb_unix_path "$f")" ] || tb_fail "$f was removed, but a plain uninstall leaves system files"
-done
-tb_wine reg query "$key" >/dev/null 2>&1 && tb_fail "the uninstall registration is still there"
-tb_wine reg query 'HKCU\Software\Acme\PacketDisc' >/dev/null 2>&1 && tb_fail "the product's registry key is still there"
-[ "$rc" = 0 ] || tb_fail "unexpected exit code $rc"
+rt_expect_removed "after the uninstall" "${records[@]}"
+rt_exists "$log" && tb_fail "the log file is still there"
+tb_reg_query "$key" && tb_fail "the registration is still there"
+tb_reg_query "$services\\$driver" Type >/dev/null || tb_fail "the driver service was removed by a plain uninstall"
+echo "   Gone: $gone files, shortcuts and folders the log named, the log file, the registry keys"
+echo "   and the registration.  Left, as a plain uninstall does:"
+for k in "${kept[@]}"; do echo "      $k"; done
+echo "      the driver service $driver (with Shift+Ctrl it is deleted once it can be stopped)"
+echo "      C:\\windows\\Unsu.exe (shared by every installation of this kind)"
 cat <<EOT
-   Gone: $gone files and folders (the .DBG companion of PacketDisc.exe included), the
-   product's registry key and its uninstall registration.  Left in place, as a plain
-   uninstall does: the version-compared AcmeHelp.dll and the NT driver file.
-   (Screenshot of the question: build/demo/uninstall-confirm.png.)
 
 What happened: supack packed the example product's script and files behind the
-program image of setup.exe into one self-checking package.  Started, the package
-found its segments, verified its sum, read its options and item lines and ended
-ready for the wizard.  The uninstaller, a bare copy of the same program, expanded
-the stored log, confirmed with the user and removed exactly what the log records.
+program image of setup.exe into one self-checking package.  Run unattended on
+Windows 98 and by hand on Windows XP, the package installed its files, shortcuts,
+registry values and driver, and registered itself: it wrote its program image
+as Unsu.exe, stored its script and log as an imploded log file, and entered the
+product in the system's list of installed software.  The command that list
+holds started the uninstaller, which asked once and removed what the log records.
+Screenshots: build/demo/.
 EOT

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <stdarg.h>
 #include <string.h>
 
 #include "package/messages_w32.h"
@@ -25,6 +26,7 @@
 #include "uninstall/file_list.h"
 #include "uninstall/log.h"
 #include "uninstall/removal_plan.h"
+#include "wizard/wizard_messages_w32.h"
 
 int RemoveStopReason;
 char UninstallCaption[UNINSTALL_CAPTION_SIZE];
@@ -38,6 +40,7 @@ static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVer
 
 /* State of one run. */
 static int FullRemoval;
+static int RollingBack;          /* called by the installer: its messages close by themselves in AutoMode */
 static const char *Caption;
 static char ProductPrograms[2][ENGINE_PATH_SIZE];
 static const char *const ProductClasses[2] = { "ZQLUMO", "ZQLUMOVD" };
@@ -52,6 +55,28 @@ static int FileExists(const char *path)
         return 0;
     FindClose(search);   /* nothing to do if close fails */
     return 1;
+}
+
+/*
+ * Show the engine's message key, formatted with the arguments that follow,
+ * with no owner and the caption of the run.  In a roll-back the installer's
+ * message boxes are used, so an unattended install ("/A") that rolls back
+ * is never left waiting at one: it closes by itself with its default button.
+ */
+static int EngineMessage(const char *key, UINT flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    int answer;
+    if (RollingBack) {
+        answer = ShowWizardMessageV(NULL, key, flags, args);
+    } else {
+        char message[MESSAGE_TEXT_SIZE];
+        FormatScriptTextV(key, message, args);
+        answer = MessageBoxA(NULL, message, Caption, flags);
+    }
+    va_end(args);
+    return answer;
 }
 
 /* The first complete record at or after at whose value fits whole, with
@@ -136,7 +161,7 @@ static int CheckMissingFiles(void)
     }
     if (count == 0)
         return 1;
-    return ShowScriptMessage("UnistalErr1", Caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1,
+    return EngineMessage("UnistalErr1", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1,
                              count, FileList) != IDNO;
 }
 
@@ -172,7 +197,7 @@ static int CheckFilesInUse(void)
     }
     if (count == 0)
         return 1;
-    ShowScriptMessage("UnistalErr2", Caption, MB_OK | MB_ICONINFORMATION, count, FileList);
+    EngineMessage("UnistalErr2", MB_OK | MB_ICONINFORMATION, count, FileList);
     return 0;
 }
 
@@ -200,7 +225,7 @@ static int CloseProductWindow(int program, const char *path)
         return 1;
     ResetFileList();
     AddToFileList(path);
-    ShowScriptMessage("UnistalErr2", Caption, MB_OK | MB_ICONINFORMATION, 1, FileList);
+    EngineMessage("UnistalErr2", MB_OK | MB_ICONINFORMATION, 1, FileList);
     return 0;
 }
 
@@ -233,7 +258,7 @@ static int RemoveFiles(void)
             if (!FileExists(path))
                 continue;
             if (!DeleteFileA(path))
-                ShowScriptMessage("UnistalErr3", Caption, MB_OK | MB_ICONINFORMATION, path);
+                EngineMessage("UnistalErr3", MB_OK | MB_ICONINFORMATION, path);
             RemoveFolderIfEmpty(path);
         } while (NextCompanionPath(path));
     }
@@ -254,7 +279,7 @@ static void RemoveDirectories(void)
             RemoveDirectoryA(value);   /* result not tested */
             break;
         case 2:
-            ShowScriptMessage("UnistalErr4", Caption, MB_OK | MB_ICONINFORMATION, value, FileList);
+            EngineMessage("UnistalErr4", MB_OK | MB_ICONINFORMATION, value, FileList);
             break;
         default:
             break;
@@ -334,6 +359,7 @@ static void RemoveRegistration(int kind)
 int RemoveInstallation(int kind)
 {
     RemoveStopReason = RemoveCompleted;
+    RollingBack = kind == RollBack;
     if (kind == RollBack) {
         FullRemoval = 1;
         Caption = BannerCaption;

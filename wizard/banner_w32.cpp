@@ -19,6 +19,7 @@
 #include "resources/resource.h"
 #include "startup/exit_codes.h"
 #include "startup/startup_w32.h"
+#include "uninstall/log.h"
 #include "uninstall/uninstall_engine_w32.h"
 #include "wizard/banner_paint.h"
 #include "wizard/wizard_messages_w32.h"
@@ -164,8 +165,9 @@ static void PaintBanner(HWND window)
  *   - a code a part set already (a refusal in AutoMode, too little space);
  *   - a cancel before the copy page ever ran: EXIT_DECLINED;
  *   - a cancel or failure after it: EXIT_ROLLED_BACK when the roll-back ran
- *     every pass, EXIT_LEFT_IN_PLACE when what was installed stays (the
- *     "Uninstaller" option is off, or the roll-back stopped part way);
+ *     every pass or the log holds no change at all, EXIT_LEFT_IN_PLACE when
+ *     what was installed stays (the "Uninstaller" option is off, or the
+ *     roll-back stopped part way);
  *   - a finished installation: EXIT_DONE, or EXIT_DONE_WITH_FAILURES when
  *     the sequence reported a failure and went on.
  */
@@ -176,7 +178,8 @@ static int ChooseExitCode(int rolledBack)
     if (CancelRequested) {
         if (!CopyingStarted)
             return EXIT_DECLINED;
-        return rolledBack == 1 ? EXIT_ROLLED_BACK : EXIT_LEFT_IN_PLACE;
+        int nothingLeft = rolledBack == 1 || SetupScript[LogStart] == 0;
+        return nothingLeft ? EXIT_ROLLED_BACK : EXIT_LEFT_IN_PLACE;
     }
     return FailurePassedOver ? EXIT_DONE_WITH_FAILURES : EXIT_DONE;
 }

@@ -67,11 +67,17 @@ static void CALLBACK AutoClose(HWND, UINT, UINT_PTR timer, DWORD)
 
 int ShowWizardMessage(HWND owner, const char *key, UINT flags, ...)
 {
-    char message[MESSAGE_TEXT_SIZE];
     va_list args;
     va_start(args, flags);
-    FormatScriptTextV(key, message, args);
+    int answer = ShowWizardMessageV(owner, key, flags, args);
     va_end(args);
+    return answer;
+}
+
+int ShowWizardMessageV(HWND owner, const char *key, UINT flags, va_list args)
+{
+    char message[MESSAGE_TEXT_SIZE];
+    FormatScriptTextV(key, message, args);
 
     UINT_PTR timer = 0;
     if (AutoMode) {

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <stdarg.h>
+
 #define AUTO_MESSAGE_MS 5000   /* how long an unattended run shows a message */
 
 /*
@@ -23,6 +25,7 @@
  * when AutoMode closed the box; 0 if no box could be shown.
  */
 int ShowWizardMessage(HWND owner, const char *key, UINT flags, ...);
+int ShowWizardMessageV(HWND owner, const char *key, UINT flags, va_list args);
 
 /* The button ShowWizardMessage presses for a box of these flags. */
 int DefaultButtonOf(UINT flags);

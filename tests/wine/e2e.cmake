@@ -56,7 +56,7 @@ add_wine_test(wine_supack_win32_extract supack_win32_extract.sh)
 # The wizard: banner, pages, preconditions, the directory page, AutoMode
 # (packages built with supack build).
 foreach(platform nt 98)
-  foreach(test banner pages preconditions directory auto finish)
+  foreach(test banner pages preconditions directory auto finish install)
     add_wine_test(wine_wizard_${test}_${platform} wizard_${test}.sh ${platform})
   endforeach()
 endforeach()
@@ -78,6 +78,34 @@ endforeach()
 # The starter project of supack new in the real wizard; keeps the pictures
 # of the packager's guide (scripts/update-guide-images.sh copies them).
 add_wine_test(wine_guide_pictures_nt guide_pictures.sh nt)
+
+# The round trip: setup.exe installs a supack-built package, registers it,
+# and the stored command removes it again.
+foreach(platform nt 98)
+  foreach(mode hand auto)
+    add_wine_test(wine_roundtrip_example_${platform}_${mode} roundtrip_example.sh ${platform} ${mode})
+  endforeach()
+endforeach()
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_cases_${platform} roundtrip_cases.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_upgrade_${platform} roundtrip_upgrade.sh ${platform})
+endforeach()
+foreach(platform nt 98)
+  # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
+  add_wine_test(wine_roundtrip_full_${platform} roundtrip_full.sh ${platform})
+  set_tests_properties(wine_roundtrip_full_${platform} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
+
+# The copy sequence: the example product unattended, the sequence's
+# failures, C items against installed versions, cancels during copying.
+foreach(platform nt 98)
+  add_wine_test(wine_engine_example_${platform} engine_example.sh ${platform})
+  add_wine_test(wine_engine_failures_${platform} engine_failures.sh ${platform})
+  add_wine_test(wine_engine_versions_${platform} engine_versions.sh ${platform})
+  add_wine_test(wine_engine_cancel_${platform} engine_cancel.sh ${platform})
+endforeach()
 
 # The scenario matrix: whole runs of packages built with supack, on each
 # presentation, the system compared before and after.

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # loading_floppy.sh -- with "TryOnFloppy" on, a newer package of the
 # same name in the root of drive A is started instead (exit code 4); an
-# older one, or the option off, lets the package load itself (exit 0).
+# older one, or the option off, lets the package load itself: its wizard
+# opens, and a cancel on the welcome page ends it (exit 5).
 #
 # Drive A: is a folder of the test.  The two packages differ in caption
-# and notice text, so the notice tells which one runs.  The file name has a
-# blank: the floppy program must be started by its whole name.  Shift held
-# at start also suppresses the hand-over; Wine gives a new process no way
-# to see a key held before it starts, so that case is left to the unit test.
+# and notice text, so the notice and the wizard tell which one runs.  The
+# package started from A: loads and opens its wizard too; it is cancelled,
+# so that no wizard is left for the next installer to wait for.  The file
+# name has a blank: the floppy program must be started by its whole name.
+# Shift held at start also suppresses the hand-over; Wine gives a new
+# process no way to see a key held before it starts, so that case is left
+# to the unit test.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/loading_packages.sh"
 tb_begin loading_floppy
 tb_new_prefix nt
-exit_done=0        # EXIT_DONE in startup/exit_codes.h
+exit_declined=5    # EXIT_DECLINED in startup/exit_codes.h
 exit_handed_over=4 # EXIT_HANDED_OVER
 work=$TB_LOG/packages
 floppy=$TB_LOG/floppy
@@ -55,7 +59,8 @@ tb_wait disk_notice || tb_fail "no notice from the package on C:"
 tb_expect "notice before the hand-over" "$starting" "$(probe_output disk_notice | tb_value text)"
 tb_wait floppy_notice || tb_fail "the package on A: was not started"
 tb_expect "notice of the package on A:" "Checking the floppy package" "$(probe_output floppy_notice | tb_value text)"
-echo "newer package on A: started, exit $exit_handed_over"
+lp_cancel_welcome "Acme Floppy"
+echo "newer package on A: started, exit $exit_handed_over; its wizard shown and cancelled"
 
 # An older copy on A: is left alone, and so is a newer one with the option
 # off: no notice of A: within the run (the probe gives up with 3).
@@ -64,13 +69,14 @@ check_no_hand_over() {
     tb_start floppy_notice "$probe" "Acme Floppy" 1001 6000
     tb_start disk_notice "$probe" "Acme Setup" 1001 30000
     tb_start "$name" 'C:\Install\acme setup.exe'
-    tb_wait "$name"
-    tb_expect "$name: exit code" "$exit_done" "$?"
     tb_wait disk_notice || tb_fail "$name: no notice from the package on C:"
     tb_expect "$name: notice" "Checking the hard disk package" "$(probe_output disk_notice | tb_value text)"
+    lp_cancel_welcome "Acme Setup"
+    tb_wait "$name"
+    tb_expect "$name: exit code after a cancel on the welcome page" "$exit_declined" "$?"
     tb_wait floppy_notice
     tb_expect "$name: the package on A: was not started (probe result)" 3 "$?"
-    echo "$name: loaded from C:, exit $exit_done"
+    echo "$name: loaded from C:, wizard cancelled, exit $exit_declined"
 }
 touch -d '2001-04-01 12:00' "$floppy/acme setup.exe"
 check_no_hand_over older_on_a

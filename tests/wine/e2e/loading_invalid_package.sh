@@ -7,7 +7,8 @@
 # before.  Each case is a package assembled byte by byte (loading_packages.sh)
 # with one fault: the sum, a missing marker, wrong item lines, a 65th item,
 # and scripts too long for the text buffer.  A script one byte shorter than
-# the limit loads (exit 0), so the limit is where it should be.
+# the limit loads (its wizard opens; cancelled, exit 5), so the limit is
+# where it should be.
 set -u
 platform=${1:?usage: loading_invalid_package.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -16,7 +17,7 @@ tb_begin "loading_invalid_package_$platform"
 tb_new_prefix "$platform"
 
 invalid="The setup file is invalid, corrupted or a virus has modified it. The installer/uninstaller must abort."
-exit_done=0            # EXIT_DONE in startup/exit_codes.h
+exit_declined=5        # EXIT_DECLINED in startup/exit_codes.h
 exit_invalid_package=2 # EXIT_INVALID_PACKAGE
 work=$TB_LOG/packages
 mkdir -p "$work"
@@ -108,6 +109,7 @@ sized_script "$work/script_31993.su" 31993
 lp_package "$work/script_31993.exe" "$work/script_31993.su" "$work/readme.txt"
 exe=$(tb_put "$work/script_31993.exe" 'C:\Install')
 tb_start fits "$exe"
+lp_cancel_welcome "Acme Setup"
 tb_wait fits
-tb_expect "a script that just fits: exit code" "$exit_done" "$?"
-echo "script of 31,993 bytes: loaded, exit $exit_done"
+tb_expect "a script that just fits: exit code after a cancel on the welcome page" "$exit_declined" "$?"
+echo "script of 31,993 bytes: loaded, wizard shown and cancelled, exit $exit_declined"

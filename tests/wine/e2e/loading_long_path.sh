@@ -5,8 +5,9 @@
 # path of 128 characters or more; loading then opens the package under its
 # short path.  A valid package started from folders of 128, 140 and 200
 # characters (and from a package path of exactly 128) shows its start-up
-# notice and loads (exit 0 while there is no wizard); a package there whose
-# sum is wrong still ends in the invalid-package message and exit 2.
+# notice and loads: its wizard opens, and a cancel on the welcome page ends
+# it with exit 5.  A package there whose sum is wrong still ends in the
+# invalid-package message and exit 2.
 set -u
 platform=${1:?usage: loading_long_path.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -15,7 +16,7 @@ tb_begin "loading_long_path_$platform"
 tb_new_prefix "$platform"
 
 invalid="The setup file is invalid, corrupted or a virus has modified it. The installer/uninstaller must abort."
-exit_done=0            # EXIT_DONE in startup/exit_codes.h
+exit_declined=5        # EXIT_DECLINED in startup/exit_codes.h
 exit_invalid_package=2 # EXIT_INVALID_PACKAGE
 work=$TB_LOG/packages
 mkdir -p "$work"
@@ -36,14 +37,16 @@ long_folder() {
     printf '%s\n' "$folder"
 }
 
-# Start PACKAGE from FOLDER; it must show its notice and load.
+# Start PACKAGE from FOLDER; it must show its notice and load, as its
+# wizard shows; cancel that.
 expect_loads() {
     local name=$1 folder=$2 exe out
     exe=$(tb_put "$work/AcmeSetup.exe" "$folder")
     tb_start "$name" "$exe"
     out=$(tb_wine "$probe" "Acme Setup" 1001 30000) || tb_fail "$name: no start-up notice from $exe"
+    lp_cancel_welcome "Acme Setup"
     tb_wait "$name"
-    tb_expect "$name: exit code" "$exit_done" "$?"
+    tb_expect "$name: exit code after a cancel on the welcome page" "$exit_declined" "$?"
     tb_expect "$name: notice text" "Checking the long way" "$(tb_value text <<<"$out")"
     echo "$name: loaded from a path of ${#exe} characters"
 }

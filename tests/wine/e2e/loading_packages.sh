@@ -13,9 +13,15 @@
 #                                     first file segment
 #   lp_seal FILE                      pad FILE to a multiple of 4, append the sum
 #   lp_marker                         print the 13 marker bytes
+#   lp_expect_welcome CAPTION         the loaded package's wizard (its "Banner"
+#                                     is CAPTION) shows its welcome page
+#   lp_cancel_welcome CAPTION         cancel that wizard on its welcome page, as
+#                                     a user would, and wait until it and its
+#                                     banner window have gone
 
 SUPACK=${SUPACK:-$TB_BUILD_DIR/native/supack}
 [ -x "$SUPACK" ] || tb_fail "$SUPACK is missing; build first (make build)"
+source "$(dirname "${BASH_SOURCE[0]}")/wizard_lib.sh"
 
 lp_marker() { printf '<%s>' "$(printf 'i%.0s' 1 2 3 4 5 6 7 8 9 10 11)"; }
 
@@ -69,4 +75,22 @@ lp_script() {
     local file=$1
     shift
     printf '%s\r\n' "$@" >"$file"
+}
+
+# A package that loads goes on to its wizard, which waits for a person.
+# The wizard_lib steps, on a wizard captioned with the test's own "Banner".
+lp_expect_welcome() {
+    local WZ_CAPTION=$1
+    wz_wait_page "$WZ_EXPLANATION"
+}
+
+# Cancel on the welcome page, before the directory page was ever shown,
+# asks nothing: the wizard goes, and then the banner window (class "ZQSu",
+# titled like the wizard) that the next installer would wait for.
+lp_cancel_welcome() {
+    local WZ_CAPTION=$1
+    lp_expect_welcome "$1"
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "cannot press Cancel in the wizard '$1'"
+    wz_gone
+    tb_robot gone ZQSu "$1" >/dev/null || tb_fail "the banner window '$1' stayed after the cancel"
 }

@@ -10,20 +10,39 @@ RG_KEY_ROOT='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 RG_PACKAGE_TIME='2001-02-03 04:05:06 UTC'   # the package file's time; FileDateTime DEFAULT gives it to every file
 
 # rg_small_package DIR TITLE [LINE...] -- a package with the texts the
-# registration needs and the script lines given, built with supack into
+# registration and the uninstaller need and the script lines given (item
+# lines included; without any, one T|readme.txt), built with supack into
 # DIR/setup.exe (RG_PACKAGE, RG_SCRIPT), its file time RG_PACKAGE_TIME.
+# Each file item's source is made in DIR, holding its own spec; an item's
+# ", src=NAME" is looked for in RG_EXTRA_SOURCE (a folder) first.
 rg_small_package() {
-    local dir=$1 title=$2
+    local dir=$1 title=$2 line spec kind path folder
     shift 2
-    mkdir -p "$dir/T"
-    echo "a file of $title" >"$dir/T/readme.txt"
+    mkdir -p "$dir"
     RG_SCRIPT=$dir/setup.script
     printf '%s\r\n' "Title = $title" 'Banner = \b Setup' 'Uninstaller = Y' 'FileDateTime = DEFAULT' \
         'MsgErrCopyFile = Cannot write %s.' 'UninstallTitle = Remove \b' \
-        'UninstallConfirm = Remove \b?' 'UnistallFinish = \b is removed.' "$@" >"$RG_SCRIPT"
+        'UninstallConfirm = Remove \b?' 'UnistallFinish = \b is removed.' \
+        'MsgDetail4u = Uninstaller: %s (%s)' \
+        'UnistalErr1 = %d files of \b are missing:\n%s\nRemove the rest?' \
+        'UnistalErr2 = %d files of \b are in use:\n%s' 'UnistalErr4 = The folder %s holds other files:\n%s' "$@" >"$RG_SCRIPT"
     grep -q '^Item' "$RG_SCRIPT" || printf '%s\r\n' 'Item01 = T|readme.txt' >>"$RG_SCRIPT"
+    while IFS= read -r line; do
+        spec=${line#*= }
+        spec=${spec%%,*}
+        spec=${spec%$'\r'}
+        kind=${spec:0:1}
+        [ "$kind" = P ] && continue
+        path=${spec:2}
+        path=${path#\\}
+        case $kind in [A-Z]) folder=$kind ;; *) folder=${kind}_ ;; esac
+        mkdir -p "$(dirname "$dir/$folder/${path//\\//}")"
+        echo "$title: $spec" >"$dir/$folder/${path//\\//}"
+    done < <(grep '^Item' "$RG_SCRIPT")
     RG_PACKAGE=$dir/setup.exe
-    "$RG_SUPACK" build "$RG_SCRIPT" -o "$RG_PACKAGE" --source "$dir" --image "$TESTBED_WIN32/setup.exe" -q ||
+    local -a sources=(--source "$dir")
+    [ -n "${RG_EXTRA_SOURCE:-}" ] && sources=(--source "$RG_EXTRA_SOURCE" "${sources[@]}")
+    "$RG_SUPACK" build "$RG_SCRIPT" -o "$RG_PACKAGE" "${sources[@]}" --image "$TESTBED_WIN32/setup.exe" -q ||
         tb_fail "supack build failed for $RG_SCRIPT"
     touch -d "$RG_PACKAGE_TIME" "$RG_PACKAGE"
 }

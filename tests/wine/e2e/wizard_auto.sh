@@ -3,7 +3,8 @@
 # wizard's Cancel is disabled; the pages move by their timers; a page that
 # refuses Next shows its message, which closes by itself, and the run ends
 # with EXIT_REFUSED having changed nothing (a precondition on the welcome
-# page, a folder that cannot be made on the directory page).
+# page, a folder that cannot be made on the directory page); a restart
+# that is due is neither asked about nor made.
 set -u
 platform=${1:?usage: wizard_auto.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -56,3 +57,17 @@ tb_expect "unattended folder field enabled" 0 "$(wz_enabled "$WZ_FOLDER")"
 tb_expect "unattended browse button enabled" 0 "$(wz_enabled "$WZ_BROWSE")"
 no_buttons "directory page"
 refused_by_itself "Bad folder"
+
+# 3. A restart due: the unattended run installs, asks nothing, restarts
+#    nothing and ends by itself after the finish page's timer.
+exe=$(wz_package auto_restart 'NeededRestartNT = Y' 'NeededRestart95 = Y' 'Item01 = T|Readme.txt')
+tb_start setup "$exe" /A
+wz_wait_page "$WZ_DETAILS_BUTTON"
+tb_expect "unattended details button enabled" 0 "$(wz_enabled "$WZ_DETAILS_BUTTON")"
+no_buttons "finish page"
+TB_ROBOT_WAIT_MS=10000 wz_gone
+TB_ROBOT_DIAG=0 TB_ROBOT_WAIT_MS=500 tb_robot msgbox "$WZ_CAPTION" >/dev/null 2>&1 && tb_fail "a question was shown"
+tb_wait setup
+tb_expect "exit code of an unattended install with a restart due" "$WZ_EXIT_DONE" "$?"
+[ -f "$(tb_unix_path 'C:\Program Files\Wizard Test\Readme.txt')" ] || tb_fail "the unattended run installed nothing"
+echo "unattended install with a restart due: no question, no restart, exit 0"

@@ -4,15 +4,17 @@
 # differs without regard to case, the folder browser, refusals with
 # "MsgBadDirName" (a name that cannot be made, with and without the
 # trailing backslash, a drive that is not there, a file), and folders
-# accepted: a fresh folder under Program Files, a drive's root, an existing
-# folder holding a file of the test file's name (left untouched).
+# accepted, each checked by where the copy sequence then installs: a fresh
+# folder under Program Files (made), a drive's root, the first 111
+# characters of a longer text, an existing folder holding a file of the
+# test file's name (left untouched).
 set -u
 platform=${1:?usage: wizard_directory.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wizard_lib.sh"
 tb_begin "wizard_directory_$platform"
 tb_new_prefix "$platform"
-exe=$(wz_package directory)
+exe=$(wz_package directory 'Item01 = T|Readme.txt')
 default='C:\Program Files\Wizard Test'
 
 to_directory_page() {
@@ -33,11 +35,15 @@ next_refused() {
     wz_answer OK
     tb_expect "the directory page stays after '$1'" "$1" "$(wz_text "$WZ_FOLDER")"
 }
+# Type FIELD and press Next: the copy page installs Readme.txt into TARGET.
 next_accepted() {
-    type_folder "$1"
-    wz_expect_enabled "Next for '$1'" $WZ_NEXT 1
-    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next for '$1'"
+    local field=$1 target=$2
+    type_folder "$field"
+    wz_expect_enabled "Next for '$field'" $WZ_NEXT 1
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next for '$field'"
     wz_wait_page "$WZ_PERCENT"   # the copy page
+    wz_expect_enabled "copy page done: Next" $WZ_NEXT 1
+    [ -f "$(tb_unix_path "$target\\Readme.txt")" ] || tb_fail "'$field' did not install into '$target'"
 }
 # Each accepted folder ends its run on the copy page: the next one starts
 # in a fresh prefix.
@@ -86,13 +92,13 @@ echo "directory page: buttons, browser and refusals"
 # 2. A fresh folder two levels under Program Files: accepted, made by the copy sequence.
 new_run
 to_directory_page
-next_accepted 'C:\Program Files\Fresh Vendor\Fresh Tool'
+next_accepted 'C:\Program Files\Fresh Vendor\Fresh Tool' 'C:\Program Files\Fresh Vendor\Fresh Tool'
 [ -z "$(find "$(tb_unix_path 'C:\Program Files')" -iname 'umba*.tst')" ] || tb_fail "a test file was left"
 
 # 3. A drive's root, as the letter and colon alone.
 new_run
 to_directory_page
-next_accepted 'C:'
+next_accepted 'C:' 'C:'
 [ ! -e "$(tb_unix_path 'C:\UMBA.TST')" ] || tb_fail "the test file was left in C:\\"
 
 # 4. An existing folder that holds a file of the test file's name.
@@ -100,7 +106,15 @@ new_run
 mkdir -p "$(tb_unix_path 'C:\Existing')"
 echo "the user's own file" >"$(tb_unix_path 'C:\Existing\UMBA.TST')"
 to_directory_page
-next_accepted 'C:\Existing\'
+next_accepted 'C:\Existing\' 'C:\Existing'
 tb_expect "the user's UMBA.TST" "the user's own file" "$(cat "$(tb_unix_path 'C:\Existing\UMBA.TST')")"
-tb_expect "files in C:\\Existing" "UMBA.TST" "$(ls "$(tb_unix_path 'C:\Existing')")"
-echo "directory page: a fresh folder, a drive's root and a folder with UMBA.TST accepted"
+[ -z "$(find "$(tb_unix_path 'C:\Existing')" -iname 'umba?*.tst')" ] || tb_fail "a test file was left in C:\\Existing"
+
+# 5. A text longer than 111 characters: the first 111 are the folder.
+new_run
+long='C:\Program Files\'"$(printf 'L%.0s' $(seq 94))"
+[ ${#long} = 111 ] || tb_fail "the long folder is ${#long} characters"
+to_directory_page
+next_accepted "$long\\Beyond\\The\\Limit" "$long"
+[ ! -e "$(tb_unix_path "$long\\Beyond")" ] || tb_fail "the text beyond 111 characters was used"
+echo "directory page: a fresh folder, a drive's root, a folder with UMBA.TST and 111 characters accepted"

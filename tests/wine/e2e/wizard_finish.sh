@@ -37,6 +37,7 @@ wz_expect_enabled "finish: Back" $WZ_BACK 1
 wz_expect_enabled "finish: Finish" $WZ_FINISH 1
 tb_expect "details hidden at first" 0 "$(visible $WZ_DETAILS)"
 tb_expect "picture shown at first" 1 "$(visible $WZ_PICTURE)"
+tb_screenshot page_finish >/dev/null
 
 # The details button, twice.
 wz_robot click "#$WZ_DETAILS_BUTTON" >/dev/null || tb_fail "cannot press the details button"

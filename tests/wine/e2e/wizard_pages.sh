@@ -20,6 +20,7 @@ tb_expect "welcome status" "Status 1a" "$(wz_text "$WZ_STATUS")"
 wz_expect_enabled "welcome: Next" $WZ_NEXT 1
 wz_expect_enabled "welcome: Back" $WZ_BACK 0
 wz_expect_enabled "welcome: Cancel" $WZ_CANCEL 1
+tb_screenshot page_welcome >/dev/null
 wz_robot click '#2' >/dev/null || tb_fail "cannot press Cancel"
 TB_ROBOT_WAIT_MS=10000 wz_gone
 tb_wait setup
@@ -41,6 +42,7 @@ wz_expect_enabled "directory: Back" $WZ_BACK 1
 wz_expect_enabled "directory: Next" $WZ_NEXT 1
 wz_expect_enabled "directory: default button (field holds the default)" $WZ_DEFAULT 0
 wz_expect_enabled "directory: browse button" $WZ_BROWSE 1
+tb_screenshot page_directory >/dev/null
 wz_robot click '#12323' >/dev/null || tb_fail "cannot press Back on the directory page"
 wz_wait_page "$WZ_STATUS"
 tb_expect "back on the welcome page" "Welcome to $WZ_TITLE." "$(wz_text "$WZ_EXPLANATION")"
@@ -70,6 +72,7 @@ wz_wait_page "$WZ_EXPLANATION"
 wz_expect_enabled "three pages: Next" $WZ_NEXT 1
 wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next"
 wz_wait_page "$WZ_PERCENT"
+tb_screenshot page_copy >/dev/null
 TB_ROBOT_DIAG=0 TB_ROBOT_WAIT_MS=500 wz_robot gettext "$WZ_FOLDER" >/dev/null 2>&1 &&
     tb_fail "a directory page is shown without DirTarget"
 tb_stop_prefix

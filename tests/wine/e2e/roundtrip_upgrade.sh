@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# roundtrip_upgrade.sh nt|98 -- an upgrade package installed over an
+# earlier installation, unattended, and removed again.
+#
+# The earlier installation lies in a folder the user chose (not the
+# default).  The upgrade finds it through its registration and installs
+# into that folder; the registration then names the upgrade's log
+# (Unsu01.su), and removing through it takes what that log names.  What
+# only the earlier log names stays: its own files and its log file Unsu.su
+# (and with them the folder).
+set -u
+platform=${1:?usage: roundtrip_upgrade.sh nt|98}
+source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/registration_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/roundtrip_lib.sh"
+tb_begin "roundtrip_upgrade_$platform"
+tb_new_prefix "$platform"
+unsu='C:\windows\Unsu.exe'
+folder='C:\Chosen Place\Up Test'
+
+rg_small_package "$TB_LOG/v1" 'Up Test' 'DirTarget = Up Test' 'Item01 = T|app.exe' 'Item02 = T|v1only.txt'
+rt_install_by_hand v1 "$(rg_put_package 'C:\Install1')" "$folder"
+tb_expect "v1: exit code" 0 "$RT_RC"
+tb_expect "v1: UninstallString" "$unsu /U:$folder\\Unsu.su" "$(rt_registered 'Up Test')"
+
+rg_small_package "$TB_LOG/v2" 'Up Test' 'DirTarget = Up Test' 'Upgrade = Y app.exe' \
+    'MsgNotInstalled = \b is not installed.' 'Item01 = T|app.exe' 'Item02 = T|v2only.txt'
+rt_install_auto v2 "$(rg_put_package 'C:\Install2')" 0
+command=$(rt_registered 'Up Test')
+tb_expect "v2: UninstallString names the upgrade's log" "$unsu /U:$folder\\Unsu01.su" "$command"
+tb_expect "v2: installed into the earlier folder" "Up Test: T|v2only.txt" \
+    "$(tr -d '\r' <"$(tb_unix_path "$folder\\v2only.txt")")"
+tb_expect "v2: app.exe replaced" "Up Test: T|app.exe" "$(tr -d '\r' <"$(tb_unix_path "$folder\\app.exe")")"
+rt_exists "C:\\Program Files\\Up Test" && tb_fail "v2: the default folder was used"
+mapfile -t records < <(rt_log_records "$folder\\Unsu01.su")
+
+rt_uninstall remove "$command" 0
+rt_expect_removed "after the upgrade's removal" "${records[@]}"
+rest=$(find "$(tb_unix_path "$folder")" -mindepth 1 -printf '%P ' | tr ' ' '\n' | sort | tr '\n' ' ')
+tb_expect "what stays of the earlier installation" "Unsu.su v1only.txt " "$rest"
+tb_reg_query "$(rt_key 'Up Test')" && tb_fail "still registered after the removal"
+echo "upgrade on $platform: found '$folder', registered the upgrade's log; left: $rest"
