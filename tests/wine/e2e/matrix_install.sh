@@ -40,8 +40,7 @@ uninstall_plain() {
 # (on NT) the driver service with its values.
 KEPT_BY_UNINSTALL=('^file \./windows/Unsu\.exe ' '^file \./windows/system32/MxHelp\.dll '
     '^file \./windows/system32/MXVXD\.VXD ' '^file \./windows/system32/drivers/mxdrv\.sys '
-    "^\\[HKLM.System.CurrentControlSet.Services.$MX_DRIVER\\] absent" "^\\[HKEY_LOCAL_MACHINE.System.CurrentControlSet.Services.$MX_DRIVER\\]"
-    '^"(DisplayName|ErrorControl|Group|ImagePath|ObjectName|PreshutdownTimeout|Start|Tag|Type)"=')
+    "${MX_KEPT_SERVICE[@]}")
 
 fresh_by_hand() {
     local exe

@@ -46,6 +46,12 @@ MX_REG_KEYS=(
     "HKLM\\System\\CurrentControlSet\\Services\\$MX_DRIVER"
     'HKLM\System\CurrentControlSet\Services\Vxd'
 )
+# The driver service in a snapshot: its key and values.  Neither an
+# uninstall nor a roll-back deletes a driver service that is not running
+# (it cannot be stopped, and only a stopped service is deleted).
+MX_KEPT_SERVICE=("^\\[HKLM.System.CurrentControlSet.Services.$MX_DRIVER\\] absent"
+    "^\\[HKEY_LOCAL_MACHINE.System.CurrentControlSet.Services.$MX_DRIVER\\]"
+    '^"(DisplayName|ErrorControl|Group|ImagePath|ObjectName|PreshutdownTimeout|Start|Tag|Type)"=')
 MX_RENAMES_KEY='HKLM\System\CurrentControlSet\Control\Session Manager'
 
 # Start a matrix test: mx_begin NAME PLATFORM (the test bed's tb_begin and a fresh prefix).
