@@ -110,7 +110,7 @@ endforeach()
 # The scenario matrix: whole runs of packages built with supack, on each
 # presentation, the system compared before and after.
 foreach(platform nt 98 win10)
-  foreach(test install cancel)
+  foreach(test install cancel failures restart)
     add_wine_test(wine_matrix_${test}_${platform} matrix_${test}.sh ${platform})
   endforeach()
 endforeach()

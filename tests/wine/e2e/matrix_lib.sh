@@ -22,6 +22,7 @@
 #                               complete installation (MX_VERSION: 1 or 2)
 #   mx_log_records WINPATH      the records of a stored log, one a line
 #   mx_hand_install             click through the wizard to the finish page
+#   mx_restart_session          end the prefix's session and start a new one
 
 MX_TITLE='Matrix Product'
 WZ_TITLE=$MX_TITLE
@@ -254,6 +255,16 @@ mx_expect_installed() {
 }
 
 # ---------------------------------------------------------------- driving
+
+# What a restart does to the prefix: the session ends (wineserver -k stops
+# every program of it) and the next one starts; its first program runs
+# wineboot, which carries out the renames and deletions left for the restart.
+mx_restart_session() {
+    tb_stop_prefix || tb_fail "the session did not end cleanly"
+    (cd "$TB_PREFIX/drive_c" && wineserver -p) || tb_fail "wineserver -p failed in $TB_PREFIX"
+    TB_PREFIX_UP=1
+    tb_robot osversion >/dev/null || tb_fail "no program runs in the new session"
+}
 
 mx_next() {
     wz_expect_enabled "$1: Next" "$WZ_NEXT" 1
