@@ -114,3 +114,8 @@ foreach(platform nt 98 win10)
     add_wine_test(wine_matrix_${test}_${platform} matrix_${test}.sh ${platform})
   endforeach()
 endforeach()
+foreach(platform nt 98 win10)
+  # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
+  add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
+  set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
