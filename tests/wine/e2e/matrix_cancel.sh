@@ -3,9 +3,8 @@
 # and at several points of the copy sequence.  After each the system is
 # compared with a snapshot taken before the run: exactly as before, but
 # for what a roll-back keeps: the version-compared system file (C) once it
-# was written, the uninstaller program once the registration had run, and
-# on NT the driver service once it was made (it is not running, so it
-# cannot be stopped, and only a stopped service is deleted).
+# was written, and the uninstaller program once the registration had run
+# (the driver service goes: a roll-back removes in full).
 #
 #   welcome        no question before the directory page was seen; exit 5
 #   directory      the question: No stays on the page, Yes ends; exit 5
@@ -106,9 +105,11 @@ copy_start() {
     to_copy_page copy_start
     wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "copy_start: cannot press Cancel"
     cancel_question copy_start
+    echo "copy_start: asked at $(wz_text "$WZ_PERCENT")"
     wz_answer '&Yes'
     rolled_back copy_start
-    mx_expect_snapshot "cancel as the copy starts" copy_start
+    # On a busy machine the click may reach the page after the first items.
+    mx_expect_snapshot "cancel as the copy starts" copy_start "$KEPT_C_FILE"
 }
 
 copy_middle() {
@@ -135,8 +136,7 @@ finish() {
     rolled_back finish
     en_absent "finish: the log file" "$MX_TARGET\\Unsu.su"
     # The uninstaller program is never removed, by a roll-back neither.
-    mx_expect_snapshot "cancel on the finish page" finish "$KEPT_C_FILE" '^file \./windows/Unsu\.exe ' \
-        "${MX_KEPT_SERVICE[@]}"
+    mx_expect_snapshot "cancel on the finish page" finish "$KEPT_C_FILE" '^file \./windows/Unsu\.exe '
 }
 
 welcome

@@ -5,9 +5,8 @@
 # The product installed unattended, then removed through its registered
 # command with both keys down (xdotool on the bed's display, as in
 # uninstall_full.sh): the platform's S or Q file goes too; what stays is
-# the uninstaller program, the C file and, on NT, the driver service
-# (Wine's dummy driver is not running, so it cannot be stopped, and only a
-# stopped service is deleted).  The keys reach the whole display, so ctest
+# the uninstaller program and the C file; the driver service goes (Wine's
+# dummy driver is not running, which counts as stopped).  The keys reach the whole display, so ctest
 # runs this test alone (RUN_SERIAL).
 set -u
 platform=${1:?usage: matrix_full_removal.sh nt|98|win10}
@@ -44,5 +43,5 @@ mx_uninstall_answer "finish message" OK
 un_end full 0
 en_absent "full removal" "$MX_SYS\\MXVXD.VXD" "$MX_SYS\\DRIVERS\\mxdrv.sys" "$MX_TARGET"
 mx_expect_snapshot "after the full removal" full '^file \./windows/Unsu\.exe ' \
-    '^file \./windows/system32/MxHelp\.dll ' "${MX_KEPT_SERVICE[@]}"
-echo "full removal on $platform: the system file went with the rest; Unsu.exe, the C file and the service stayed"
+    '^file \./windows/system32/MxHelp\.dll '
+echo "full removal on $platform: the system file and the service went with the rest; Unsu.exe and the C file stayed"

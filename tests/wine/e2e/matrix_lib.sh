@@ -47,9 +47,8 @@ MX_REG_KEYS=(
     "HKLM\\System\\CurrentControlSet\\Services\\$MX_DRIVER"
     'HKLM\System\CurrentControlSet\Services\Vxd'
 )
-# The driver service in a snapshot: its key and values.  Neither an
-# uninstall nor a roll-back deletes a driver service that is not running
-# (it cannot be stopped, and only a stopped service is deleted).
+# The driver service in a snapshot: its key and values.  A plain uninstall
+# keeps it; a full removal and a roll-back delete it.
 MX_KEPT_SERVICE=("^\\[HKLM.System.CurrentControlSet.Services.$MX_DRIVER\\] absent"
     "^\\[HKEY_LOCAL_MACHINE.System.CurrentControlSet.Services.$MX_DRIVER\\]"
     '^"(DisplayName|ErrorControl|Group|ImagePath|ObjectName|PreshutdownTimeout|Start|Tag|Type)"=')
