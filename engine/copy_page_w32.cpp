@@ -289,8 +289,8 @@ static int RegisterTheUninstaller(HWND page)
  * go on to the finish page by itself). */
 static void CompleteCopyPage(HWND page)
 {
-    for (; BarPosition < 100; BarPosition++)
-        SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_STEPIT, 0, 0);
+    BarPosition = 100;
+    SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, 100, 0);   /* one repaint, not one per step */
     SetDlgItemTextA(page, IDC_PERCENT_TEXT, "100%");
     SetDlgItemTextA(page, IDC_CURRENT_ITEM, "");
     SetControlToKey(page, IDC_STATUS_TEXT, "MsgStatus3a");

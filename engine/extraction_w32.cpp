@@ -10,12 +10,11 @@
  * has taken and drains the message queue, and it turns a pending cancel
  * into the question.  Doing that on every read of 2,048 bytes cost more
  * than the expansion itself: under Wine a drain costs 15 to 60 us even
- * when the queue is empty, and each whole percent repaints the bar and its
- * text at once (1 to 2 ms), 0.1 to 0.2 s on every install; at the interval
- * the page still moves smoothly and answers a Cancel click within a
- * fraction of a second.  The package is opened by its PackagePath for each
- * file, never by an item's 127-character source field, which may hold a
- * cut path.
+ * when the queue is empty, and each new percentage repaints its text and
+ * the bar at once; at the interval the page still moves smoothly and
+ * answers a Cancel click within a fraction of a second.  The package is
+ * opened by its PackagePath for each file, never by an item's
+ * 127-character source field, which may hold a cut path.
  *
  * Mended where the plain procedure would go wrong:
  *  - A write that fails or falls short (a full disk) fails the extraction:
@@ -91,7 +90,9 @@ int ConfirmPendingCancel(HWND page)
 }
 
 /* Advance the bar and the percentage text to the whole percentage done,
- * only when it has grown. */
+ * only when it has grown.  The bar (range 0 to 100) is set to the new
+ * position in one message rather than stepped up to it: Wine repaints the
+ * bar at once on every step (about 1.3 ms), 0.1 s or more per install. */
 static void AdvanceBar(HWND page)
 {
     uint16_t percent = ProgressPercent(BytesDone, TotalItemBytes);
@@ -100,8 +101,8 @@ static void AdvanceBar(HWND page)
     char text[PERCENT_TEXT_SIZE];
     wsprintfA(text, "%d%%", (int)percent);
     SetDlgItemTextA(page, IDC_PERCENT_TEXT, text);
-    for (; BarPosition < percent; BarPosition++)
-        SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_STEPIT, 0, 0);
+    SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, percent, 0);
+    BarPosition = percent;
 }
 
 /* When REFRESH_INTERVAL_MS have passed since the last time: bring the bar
