@@ -112,3 +112,16 @@ foreach(platform nt 98)
   add_wine_test(wine_engine_versions_${platform} engine_versions.sh ${platform})
   add_wine_test(wine_engine_cancel_${platform} engine_cancel.sh ${platform})
 endforeach()
+
+# The scenario matrix: whole runs of packages built with supack, on each
+# presentation, the system compared before and after.
+foreach(platform nt 98 win10)
+  foreach(test install cancel failures restart)
+    add_wine_test(wine_matrix_${test}_${platform} matrix_${test}.sh ${platform})
+  endforeach()
+endforeach()
+foreach(platform nt 98 win10)
+  # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
+  add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
+  set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
