@@ -78,6 +78,8 @@ endforeach()
 # The starter project of supack new in the real wizard; keeps the pictures
 # of the packager's guide (scripts/update-guide-images.sh copies them).
 add_wine_test(wine_guide_pictures_nt guide_pictures.sh nt)
+# Its screenshots are of the shared display: alone, so no other test's window is in them.
+set_tests_properties(wine_guide_pictures_nt PROPERTIES RUN_SERIAL TRUE)
 # The same starter installed unattended and removed by its stored command.
 foreach(platform nt 98)
   add_wine_test(wine_roundtrip_starter_${platform} roundtrip_starter.sh ${platform})

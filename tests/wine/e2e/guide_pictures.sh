@@ -6,7 +6,8 @@
 # The run goes on with Next through the copy page and the finish page, shows
 # the details list and finishes; then the installation is checked (the
 # starter's files, shortcut, Registry value, registration and log) with the
-# exit code 0.
+# exit code 0.  The pictures are of the shared display, so ctest runs this
+# test alone, and each page is taken once its buttons are enabled.
 set -u
 platform=${1:?usage: guide_pictures.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -34,12 +35,14 @@ tb_start setup "$exe"
 wizard=$(wz_robot wait) || tb_fail "the starter shows no wizard"
 rect=$(tb_value rect <<<"$wizard")
 wz_wait_page "$WZ_EXPLANATION"
+wz_expect_enabled "welcome page: Next" $WZ_NEXT 1
 tb_expect "welcome page status" "Click Next to go on, or Cancel to leave Setup." "$(wz_text "$WZ_STATUS")"
 picture banner
 picture welcome "$rect"
 
 wz_robot psbtn next >/dev/null || tb_fail "cannot press Next on the welcome page"
 wz_wait_page "$WZ_FOLDER"
+wz_expect_enabled "directory page: Next" $WZ_NEXT 1
 folder=$(wz_text "$WZ_FOLDER")
 [[ $folder == *'\My Product' ]] || tb_fail "the directory page offers [$folder], not the Program Files folder's My Product"
 tb_expect "directory page status" "Click Next to start copying." "$(wz_text "$WZ_STATUS")"
@@ -54,6 +57,7 @@ picture copy "$rect"
 
 wz_robot psbtn next >/dev/null || tb_fail "cannot press Next on the copy page"
 wz_wait_page "$WZ_DETAILS_BUTTON"
+wz_expect_enabled "finish page: Finish" $WZ_FINISH 1
 tb_expect "finish page explanation" "$(rt_text MsgExpl4)" "$(wz_text "$WZ_EXPLANATION")"
 tb_expect "finish page status" "$(rt_text MsgStatus4)" "$(wz_text "$WZ_STATUS")"
 picture finish "$rect"
