@@ -44,6 +44,7 @@
 #define DEFAULT_WAIT_MS   20000 /* generous: a cold prefix on a busy 2-core machine is slow */
 #define ANSWER_TIMEOUT_MS 5000  /* how long one message to another process may take */
 #define POLL_MS           50
+#define FAST_POLL_MS      2     /* clickchanged: the change is answered within a few ms */
 #define TEXT_SIZE         4096  /* the longest text read from a control, with its NUL */
 #define NAME_SIZE         256   /* class names and captions, with the NUL */
 #define MAX_CONTROLS      512   /* controls remembered per window */
@@ -74,6 +75,10 @@ static const char Usage[] =
     "                                      caption ('&' ignored) or '#ID'; bm posts\n"
     "                                      BM_CLICK (default), cmd posts WM_COMMAND\n"
     "                                      to the button's parent\n"
+    "  clickchanged CLASS CAPTION ID TEXT BUTTON\n"
+    "                                      wait until the text of control ID is no\n"
+    "                                      longer TEXT, then click BUTTON at once (a\n"
+    "                                      click timed by what the program shows)\n"
     "  psbtn CLASS CAPTION back|next|finish|cancel\n"
     "                                      PSM_PRESSBUTTON to a property sheet\n"
     "  osversion                           what GetVersionExA reports here\n"
@@ -648,6 +653,49 @@ static int CommandClick(const char *cls, const char *caption, const char *which,
     return ROBOT_OK;
 }
 
+/* Wait until control id's text differs from `from`, then click the button,
+ * all in this process: two robot runs would leave 50 ms or more between
+ * what was seen and the click. */
+static int CommandClickChanged(const char *cls, const char *caption, const char *id_text, const char *from,
+                               const char *which)
+{
+    long id;
+    Target target;
+    char text[TEXT_SIZE];
+    if (!ParseId(id_text, &id))
+        return ROBOT_USAGE;
+    int rc = WaitForTarget(cls, caption, ControlById, &id, &target);
+    if (rc != ROBOT_OK)
+        return rc;
+    HWND control = target.control;
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (!ReadText(control, text)) {
+            fprintf(stderr, "robot: control %ld did not answer WM_GETTEXT\n", id);
+            return ROBOT_FAILED;
+        }
+        if (strcmp(text, from) != 0)
+            break;
+        if (GetTickCount() - start >= WaitMs) {
+            fprintf(stderr, "robot: control %ld still shows '%s'\n", id, from);
+            return ROBOT_TIMEOUT;
+        }
+        Sleep(FAST_POLL_MS);
+    }
+    PrintValue("text", text);
+    HWND button = ButtonBySpec(target.top, which);
+    if (button == NULL)
+        return ROBOT_NOT_FOUND;
+    if (!IsWindowEnabled(button)) {
+        fprintf(stderr, "robot: button '%s' is disabled\n", which);
+        return ROBOT_FAILED;
+    }
+    if (!PostMessageA(button, BM_CLICK, 0, 0))
+        return ROBOT_FAILED;
+    printf("clicked: %d\n", GetDlgCtrlID(button));
+    return ROBOT_OK;
+}
+
 static int CommandPressButton(const char *cls, const char *caption, const char *which)
 {
     static const struct { const char *name; int button; } Buttons[] = {
@@ -715,6 +763,8 @@ static int RunCommand(int argc, char **argv)
             return CommandClick(a[0], a[1], a[2], n == 4 ? a[3] : "bm");
         return ROBOT_USAGE;
     }
+    if (strcmp(command, "clickchanged") == 0)
+        return n == 5 ? CommandClickChanged(a[0], a[1], a[2], a[3], a[4]) : ROBOT_USAGE;
     if (strcmp(command, "psbtn") == 0)
         return n == 3 ? CommandPressButton(a[0], a[1], a[2]) : ROBOT_USAGE;
     fprintf(stderr, "robot: unknown command '%s'\n", command);

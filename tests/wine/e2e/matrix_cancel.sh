@@ -25,7 +25,7 @@ source "$here/engine_lib.sh"
 source "$here/uninstall_lib.sh"
 source "$here/matrix_lib.sh"
 mx_begin "matrix_cancel_$platform" "$platform"
-# Large enough that the copy of this one file takes a second or more.
+# Large enough that the copy of this one file takes some 0.2 s or more.
 mx_big_file 48000000
 exe=$(mx_package cancel) || tb_fail "no package"
 
@@ -51,18 +51,14 @@ to_copy_page() {
     mx_next "$1: directory page"
     wz_wait_page "$WZ_PERCENT"
 }
-# Wait until the copy is under way but not done (the large file is the
-# bulk of it), then press Cancel.
+# Press Cancel as soon as the percentage leaves 0%: the copy is under way
+# but not done (the large file is the bulk of it).  One robot run watches
+# and clicks: the copy of the large file takes only some 0.2 s.
 cancel_in_the_middle() {
-    local percent n
-    for ((n = 0; n < 300; n++)); do
-        percent=$(wz_text "$WZ_PERCENT")
-        percent=${percent%\%}
-        [ "$percent" -gt 0 ] 2>/dev/null && break
-        sleep 0.05
-    done
-    [ "$percent" -lt 100 ] 2>/dev/null || tb_fail "$1: the copy ended before Cancel could be pressed ($percent%)"
-    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "$1: cannot press Cancel"
+    local out percent
+    out=$(wz_robot clickchanged "$WZ_PERCENT" 0% "#$WZ_CANCEL") || tb_fail "$1: cannot press Cancel while copying"
+    percent=$(printf '%s\n' "$out" | tb_value text)
+    [ "$percent" != 100% ] || tb_fail "$1: the copy ended before Cancel could be pressed"
     cancel_question "$1"
     percent=$(wz_text "$WZ_PERCENT")
     [ "$percent" != 100% ] || tb_fail "$1: the question came after the copy had ended"
