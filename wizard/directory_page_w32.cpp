@@ -9,6 +9,8 @@
  * exist yet is accepted when its nearest existing parent takes the test
  * file and the rest of its path is made of valid names: the copy sequence
  * creates the missing levels and logs them (wizard/folder_test.h decides).
+ * A folder typed without its drive or share is refused: relative to the
+ * current folder, it would not name the same place for the uninstaller.
  * Once copying has begun the page only shows the folder.
  */
 #include <windows.h>
