@@ -11,6 +11,8 @@
 #                then the installed-copy parser's and the copy sequence's readers of item
 #                specs and options for FUZZ_SHORT_SECONDS (15) each
 #   make bench   the codec benchmark against the StormLib peer (not a test)
+#   make bench-install  our package against NSIS and a plain copy under Wine
+#                (BENCH_REPS runs per figure, default 5; not a test)
 #   make callgrind  instructions per output byte of explode under valgrind
 #   make clean   remove build/
 
@@ -23,7 +25,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 15
 
-.PHONY: all build deps native win32 test example demo clean sanitize fuzz bench callgrind
+.PHONY: all build deps native win32 test example demo clean sanitize fuzz bench bench-install callgrind
 
 all: build
 
@@ -72,6 +74,10 @@ fuzz: deps
 
 bench: native
 	@$(NATIVE)/codec_bench
+
+bench-install: build
+	@bash scripts/install-deps.sh --bench
+	@bash tests/wine/with-testbed.sh bash bench/install_bench.sh
 
 callgrind: native
 	@bash scripts/callgrind_explode.sh $(NATIVE)/codec_bench

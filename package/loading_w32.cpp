@@ -51,6 +51,7 @@
 #include "package/text.h"
 #include "resources/resource.h"
 #include "startup/known_folders.h"
+#include "wizard/wizard_messages_w32.h"
 #include "wizard/wizard_state.h"
 #include "startup/startup_w32.h"
 #include "uninstall/log.h"
@@ -116,7 +117,7 @@ static int FailLoading(const char *wrongLine)
         AppendText(message, sizeof message, "\n\nWrong line: ");
         AppendText(message, sizeof message, wrongLine);   /* a long line is cut to the message */
     }
-    MessageBoxA(NULL, message, BannerCaption, MB_OK | MB_ICONERROR);
+    ShowInstallMessageBox(NULL, message, BannerCaption, MB_OK | MB_ICONERROR);   /* closes by itself under "/A" */
     LoadSetupEnd = LoadInvalidPackage;
     return 0;
 }

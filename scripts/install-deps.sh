@@ -3,13 +3,17 @@
 #
 # Quick when everything is present: it only asks dpkg.  As root it installs
 # the missing packages itself; any other user is told the one command to run.
+# With --bench it also installs the installer benchmark's peer (NSIS), which
+# nothing else needs.
 set -eu
 
 native_pkgs="cmake make g++ libgtest-dev libgmock-dev clang libclang-rt-14-dev libstorm-dev libdynamite-dev valgrind"
 win32_pkgs="mingw-w64 wine wine32:i386 xvfb xauth imagemagick fonts-wine xdotool"
+bench_pkgs=""
+[ "${1-}" = --bench ] && bench_pkgs="nsis"
 
 missing=""
-for p in $native_pkgs $win32_pkgs; do
+for p in $native_pkgs $win32_pkgs $bench_pkgs; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing="$missing $p"
     fi

@@ -10,9 +10,17 @@
  * would read it, and only then renamed into place.  A refusal or an
  * interruption leaves no output and no temporary file.  The same inputs
  * give the same bytes: nothing time- or machine-dependent is written.
+ *
+ * The file segments are compressed side by side, a batch of --jobs files
+ * at a time (one per core by default), and written in key order when the
+ * batch is done.  Each segment is encoded from its own file alone, so the
+ * number of threads changes no byte of the package; memory holds one batch
+ * of files and their streams.
  */
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <chrono>
@@ -22,6 +30,12 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#if defined(_GLIBCXX_HAS_GTHREADS)
+#include <thread>
+#define BUILD_THREADS 1
+#else
+#define BUILD_THREADS 0         /* mingw's win32 thread model has no std::thread before GCC 13 */
+#endif
 
 #include "package/container.h"
 #include "supack/lint.h"
@@ -35,7 +49,8 @@
 namespace fs = std::filesystem;
 
 static const char BuildHelp[] =
-    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--progress] [--quiet]\n"
+    "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--jobs N]\n"
+    "                    [--progress] [--quiet]\n"
     "\n"
     "Pack SCRIPT and the files its item lines name into the setup package PACKAGE.\n"
     "\n"
@@ -44,6 +59,8 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
+    "  -j, --jobs N          compress N files at a time (default: one per core; one where the\n"
+    "                        runtime has no threads); the package is the same whatever N\n"
     "  --progress            show progress on stderr, one line per file when it is not a\n"
     "                        terminal (default: only on a terminal, for builds over 1 MiB)\n"
     "  -q, --quiet           no progress, warnings or summary\n"
@@ -53,7 +70,7 @@ static const char BuildHelp[] =
     "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
     "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O,\n"
-    "4 memory ran out (the optimal parse needs about 20 times the largest file).\n";
+    "4 memory ran out (the optimal parse needs about 20 times the size of each file it packs).\n";
 
 /* The temporary file being written, removed if the build is interrupted. */
 static char PendingTemp[4096];
@@ -71,6 +88,7 @@ struct BuildOptions {
     std::vector<std::string> sources;
     int quiet = 0;
     int progress = 0;   /* --progress */
+    unsigned jobs = 0;  /* --jobs; 0: one per core */
 };
 
 struct PackedFile {
@@ -94,6 +112,15 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->sources.push_back(argv[++i]);
         } else if (a == "--image" && hasValue) {
             o->image = argv[++i];
+        } else if ((a == "-j" || a == "--jobs") && hasValue) {
+            char *end = NULL;
+            unsigned long n = strtoul(argv[++i], &end, 10);
+            if (end == argv[i] || *end != 0 || argv[i][0] == '-' || n < 1 || n > 1024) {
+                Complain("build: --jobs wants a number of threads from 1 to 1024, not \"" +
+                         std::string(argv[i]) + "\"");
+                return 0;
+            }
+            o->jobs = (unsigned)n;
         } else if (a == "--progress") {
             o->progress = 1;
         } else if (a == "-q" || a == "--quiet") {
@@ -276,25 +303,108 @@ static int OutputIsAnInput(const BuildOptions &o, const std::vector<PackedFile> 
     return 0;
 }
 
-/* Compress one segment; on a refusal say why.  what names it in messages. */
-static int PackSegment(const std::string &what, const std::vector<uint8_t> &in, std::vector<uint8_t> *out)
+/* What compressing one segment gave. */
+enum { SegmentPacked = 1, SegmentHoldsMarker = 0, SegmentEncoderFailed = -1, SegmentTooShort = -2 };
+
+/* Compress one segment into out.  Touches nothing else, so that segments
+ * can be compressed side by side. */
+static int EncodeSegment(const std::vector<uint8_t> &in, std::vector<uint8_t> *out)
 {
     unsigned variant = 0;
     int r = CompressSegment(in, out, &variant);
-    if (r < 0) {
+    if (r < 0)
+        return SegmentEncoderFailed;
+    if (r == 0)
+        return SegmentHoldsMarker;
+    return out->size() <= SHORTEST_STREAM ? SegmentTooShort : SegmentPacked;
+}
+
+/* Say why a segment was refused; 1 when it was packed.  what names it. */
+static int ReportSegment(const std::string &what, int result)
+{
+    switch (result) {
+    case SegmentPacked:
+        return 1;
+    case SegmentEncoderFailed:
         Complain(what + ": the encoder failed");
-        return 0;
-    }
-    if (r == 0) {
+        break;
+    case SegmentHoldsMarker:
         Complain(what + ": every encoding tried holds the 13-byte segment marker, which would split the "
                  "segment: change the file slightly (the marker is \"<\", eleven \"i\", \">\")");
-        return 0;
-    }
-    if (out->size() <= SHORTEST_STREAM) {
+        break;
+    default:
         Complain(what + ": its stream is 4 bytes or fewer, which the installer's explode rejects");
-        return 0;
+        break;
     }
+    return 0;
+}
+
+/* Compress one segment; on a refusal say why.  what names it in messages. */
+static int PackSegment(const std::string &what, const std::vector<uint8_t> &in, std::vector<uint8_t> *out)
+{
+    return ReportSegment(what, EncodeSegment(in, out));
+}
+
+/* One file of a batch: read and compressed on a thread of its own; the
+ * results are reported by the writing thread, in key order. */
+struct SegmentJob {
+    std::string path;
+    std::vector<uint8_t> stream;
+    int result = SegmentEncoderFailed;
+    int readError = 0;          /* errno when the file could not be read */
+    int outOfMemory = 0;
+};
+
+static void RunSegmentJob(SegmentJob *job)
+{
+    try {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(job->path, &bytes)) {
+            job->readError = errno ? errno : EIO;
+            return;
+        }
+        job->result = EncodeSegment(bytes, &job->stream);
+    } catch (const std::bad_alloc &) {
+        job->outOfMemory = 1;   /* an exception may not leave a thread: the writer rethrows it */
+        std::vector<uint8_t>().swap(job->stream);
+    }
+}
+
+/* Run every job of a batch, one thread each, this one included.  A thread
+ * that cannot be started leaves its job to this thread. */
+static void RunSegmentJobs(std::vector<SegmentJob> *jobs)
+{
+    size_t started = 1;
+#if BUILD_THREADS
+    std::vector<std::thread> pool;
+    for (; started < jobs->size(); started++) {
+        try {
+            pool.emplace_back(RunSegmentJob, &(*jobs)[started]);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+#endif
+    if (!jobs->empty())
+        RunSegmentJob(&(*jobs)[0]);
+    for (size_t k = started; k < jobs->size(); k++)
+        RunSegmentJob(&(*jobs)[k]);
+#if BUILD_THREADS
+    for (std::thread &t : pool)
+        t.join();
+#endif
+}
+
+/* Files compressed at a time: --jobs, else one per core. */
+static size_t BatchSize(const BuildOptions &o)
+{
+#if BUILD_THREADS
+    unsigned n = o.jobs ? o.jobs : std::thread::hardware_concurrency();
+    return n ? n : 1;           /* 0: the core count is not known */
+#else
+    (void)o;
     return 1;
+#endif
 }
 
 static int WriteAll(FILE *f, const void *p, size_t n) { return n == 0 || fwrite(p, 1, n, f) == n; }
@@ -330,30 +440,45 @@ static WriteOutcome WritePackage(const BuildOptions &o, const std::string &path,
              WriteAll(f, script.data(), script.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
     w.length = image.size() + 2 * SEGMENT_MARKER_LENGTH + script.size();
     w.packed = script.size();
-    for (size_t i = 0; ok && i < files->size(); i++) {
-        PackedFile &p = (*files)[i];
-        std::string what = At(o, p.item->line) + p.item->key + " (" + p.path + ")";
-        ShowProgress(progress, i + 1, p.item->key + " " + Printable(p.item->entry.pathSpec), p.size);
-        std::vector<uint8_t> bytes, stream;
-        if (!ReadWholeFile(p.path, &bytes)) {
-            Complain(what + ": cannot read it: " + strerror(errno));
-            w.code = EXIT_IO;
-            break;
+    size_t batch = BatchSize(o);
+    for (size_t first = 0; ok && w.code == EXIT_DONE && first < files->size(); first += batch) {
+        size_t n = files->size() - first < batch ? files->size() - first : batch;
+        std::vector<SegmentJob> jobs(n);
+        for (size_t k = 0; k < n; k++) {
+            PackedFile &p = (*files)[first + k];
+            ShowProgress(progress, first + k + 1, p.item->key + " " + Printable(p.item->entry.pathSpec), p.size);
+            jobs[k].path = p.path;
         }
-        if (!PackSegment(what, bytes, &stream)) {
-            w.code = EXIT_REFUSED;
-            break;
+        RunSegmentJobs(&jobs);
+        for (size_t k = 0; ok && k < n; k++) {
+            PackedFile &p = (*files)[first + k];
+            SegmentJob &job = jobs[k];
+            std::string what = At(o, p.item->line) + p.item->key + " (" + p.path + ")";
+            if (job.outOfMemory) {
+                fclose(f);
+                throw std::bad_alloc();
+            }
+            if (job.readError) {
+                Complain(what + ": cannot read it: " + strerror(job.readError));
+                w.code = EXIT_IO;
+                break;
+            }
+            if (!ReportSegment(what, job.result)) {
+                w.code = EXIT_REFUSED;
+                break;
+            }
+            p.packed = job.stream.size();
+            w.packed += job.stream.size();
+            w.length += job.stream.size() + SEGMENT_MARKER_LENGTH;
+            if (w.length + 3 + 4 > PACKAGE_MOST_BYTES) {
+                Complain(what + ": with this file the package passes 2 GiB, which the installer cannot load (it "
+                         "positions itself with signed 32-bit offsets): split the product into smaller packages");
+                w.code = EXIT_REFUSED;
+                break;
+            }
+            ok = WriteAll(f, job.stream.data(), job.stream.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
+            std::vector<uint8_t>().swap(job.stream);
         }
-        p.packed = stream.size();
-        w.packed += stream.size();
-        w.length += stream.size() + SEGMENT_MARKER_LENGTH;
-        if (w.length + 3 + 4 > PACKAGE_MOST_BYTES) {
-            Complain(what + ": with this file the package passes 2 GiB, which the installer cannot load (it "
-                     "positions itself with signed 32-bit offsets): split the product into smaller packages");
-            w.code = EXIT_REFUSED;
-            break;
-        }
-        ok = WriteAll(f, stream.data(), stream.size()) && WriteAll(f, SegmentMarker, SEGMENT_MARKER_LENGTH);
     }
     static const uint8_t zeros[8] = { 0 };
     ok = ok && WriteAll(f, zeros, (size_t)((4 - w.length % 4) % 4)) && WriteAll(f, zeros, 4);
@@ -490,10 +615,11 @@ int BuildCommand(int argc, char **argv)
     try {
         w = WritePackage(o, temp, image, scriptStream, &files, &progress);
     } catch (const std::bad_alloc &) {
-        /* The optimal parse needs memory in proportion to one file; the
-         * files are packed one at a time, so this is the largest one. */
-        Complain("not enough memory to compress the files (the largest takes about 20 times its size while "
-                 "it is packed): build on a machine with more memory, or split the largest file");
+        /* The optimal parse needs memory in proportion to each file it
+         * packs, and a batch packs --jobs files at once. */
+        Complain("not enough memory to compress the files (each takes about 20 times its size while it is "
+                 "packed, and --jobs N packs N at once): build with fewer --jobs, on a machine with more "
+                 "memory, or split the largest file");
         w.code = EXIT_MEMORY;
     }
     if (w.code == EXIT_DONE) {

@@ -287,15 +287,20 @@ static void RemoveDirectories(void)
     }
 }
 
-/* Stop the driver service and, only if it stopped, delete it.  The result
- * is not reported: a driver that refuses to stop keeps its service. */
+/* Stop the driver service and, only if it is stopped, delete it.  The
+ * result is not reported: a driver that refuses to stop keeps its service.
+ * A driver that is not running is stopped already: ControlService answers
+ * it with ERROR_SERVICE_NOT_ACTIVE, and taking that for a refusal would
+ * keep the service of every driver that was never loaded or was unloaded
+ * before the uninstall, which a full removal is meant to delete. */
 static void StopAndDeleteService(SC_HANDLE manager, const char *name)
 {
     SERVICE_STATUS status;
     SC_HANDLE service = OpenServiceA(manager, name, SERVICE_ALL_ACCESS);
     if (service == NULL)
         return;
-    if (ControlService(service, SERVICE_CONTROL_STOP, &status))
+    if (ControlService(service, SERVICE_CONTROL_STOP, &status) ||
+        GetLastError() == ERROR_SERVICE_NOT_ACTIVE)
         DeleteService(service);   /* result not tested */
     CloseServiceHandle(service);  /* nothing to do if close fails */
 }

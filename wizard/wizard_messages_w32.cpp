@@ -78,14 +78,18 @@ int ShowWizardMessageV(HWND owner, const char *key, UINT flags, va_list args)
 {
     char message[MESSAGE_TEXT_SIZE];
     FormatScriptTextV(key, message, args);
+    return ShowInstallMessageBox(owner, message, BannerCaption, flags);
+}
 
+int ShowInstallMessageBox(HWND owner, const char *text, const char *caption, UINT flags)
+{
     UINT_PTR timer = 0;
     if (AutoMode) {
         AutoCloseButton = DefaultButtonOf(flags);
         timer = SetTimer(NULL, 0, AUTO_MESSAGE_MS, AutoClose);
         AutoCloseTimer = timer;
     }
-    int answer = MessageBoxA(owner, message, BannerCaption, flags);
+    int answer = MessageBoxA(owner, text, caption, flags);
     if (timer != 0 && AutoCloseTimer == timer) {
         KillTimer(NULL, timer);   /* answered before it fired */
         AutoCloseTimer = 0;

@@ -27,6 +27,11 @@
 int ShowWizardMessage(HWND owner, const char *key, UINT flags, ...);
 int ShowWizardMessageV(HWND owner, const char *key, UINT flags, va_list args);
 
+/* Show text as it stands, captioned caption, with the same closing by
+ * itself in AutoMode: for the messages that are no script text (the
+ * invalid-package message, shown before any script is read). */
+int ShowInstallMessageBox(HWND owner, const char *text, const char *caption, UINT flags);
+
 /* The button ShowWizardMessage presses for a box of these flags. */
 int DefaultButtonOf(UINT flags);
 

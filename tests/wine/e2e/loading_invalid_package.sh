@@ -57,6 +57,19 @@ printf "$(printf '\\x%02x' $((byte ^ 1)))" |
     dd of="$work/bad_sum.exe" bs=1 seek=$((LP_FILE_START + 2)) conv=notrunc status=none
 expect_invalid bad_sum "$work/bad_sum.exe" "Acme Setup" "$invalid"
 
+# Unattended ("/A"), nobody answers: the message still shows, closes by
+# itself after its 5 s and the run ends with the same exit code.
+exe=$(tb_put "$work/bad_sum.exe" 'C:\Install')
+start=$(date +%s%N)
+tb_start bad_sum_auto "$exe" /A
+out=$(tb_robot -c 65535 msgbox "Acme Setup") || tb_fail "bad_sum_auto: no message box"
+tb_expect "bad_sum_auto: text" "$invalid" "$(tb_value text <<<"$out")"
+tb_wait bad_sum_auto
+tb_expect "bad_sum_auto: exit code" "$exit_invalid_package" "$?"
+ms=$((($(date +%s%N) - start) / 1000000))
+[ $ms -ge 5000 ] || tb_fail "bad_sum_auto: the message closed after $ms ms, before its 5 s"
+echo "bad_sum_auto: the invalid-package message closed by itself after $ms ms, exit $exit_invalid_package"
+
 # No second marker: the package cut behind the script segment, sealed again.
 lp_package "$work/full.exe" "$work/good.su" "$work/readme.txt" "$work/second.txt"
 head -c "$LP_SCRIPT_END" "$work/full.exe" >"$work/no_marker.exe"

@@ -6,9 +6,8 @@
 # NT: the driver service is created with "N" and started (a real driver
 # that Wine loads and unloads).  While it runs, its Q file is in use, so a
 # full removal reports it and changes nothing (exit code 9); once it is
-# stopped, the full removal takes the Q file and the rest, and the service
-# stays: the engine deletes a service only after stopping it, and a service
-# that is not running cannot be stopped.  98: the static VxD's "StaticVxd"
+# stopped, the full removal takes the Q file, the rest and the service (a
+# driver that is not running counts as stopped).  98: the static VxD's "StaticVxd"
 # value is written with "V", and the full removal deletes its key with the
 # S file.  The keys are held with xdotool on the shared display, so ctest
 # runs this alone.
@@ -84,7 +83,8 @@ tb_expect "uninstaller exit code" 0 "$?"
 rt_exists "$system_file" && tb_fail "full removal kept $system_file"
 rt_exists 'C:\Program Files\Full Driver' && tb_fail "full removal kept the product's folder"
 if [ "$platform" = nt ]; then
-    tb_wine sc query TestFlt >/dev/null 2>&1 || tb_fail "the service of a driver that could not be stopped was deleted"
+    tb_wine sc query TestFlt >/dev/null 2>&1 && tb_fail "full removal kept the service of a stopped driver"
+    tb_reg_query "$services\\TestFlt" && tb_fail "full removal kept the driver service's key"
 else
     tb_reg_query "$services\\Vxd\\TESTVXD" && tb_fail "full removal kept the VxD key"
 fi
