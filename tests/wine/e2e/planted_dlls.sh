@@ -18,8 +18,8 @@
 # the probes.  Then the example product is installed unattended from there
 # and removed again with the same program and /U:, both with exit code 0,
 # and no probe was loaded.  Last, a System folder whose lz32.dll lacks its
-# functions: setup.exe shows the invalid-package message and ends with exit
-# code 15, having changed nothing.
+# functions: setup.exe shows the invalid-package message (closed by itself
+# under /A) and ends with exit code 15, having changed nothing.
 set -u
 platform=${1:?usage: planted_dlls.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -92,5 +92,9 @@ tb_robot click '#32770' Setup OK >/dev/null || tb_fail "OK could not be pressed"
 tb_wait broken
 tb_expect "exit code without lz32's functions" "$exit_no_system_dll" "$?"
 [ -f "$marks/lz32.dll.loaded" ] || tb_fail "the System folder's stand-in lz32.dll was not what setup.exe loaded"
+# Unattended, the message closes by itself.
+WINEDLLOVERRIDES="$TB_OVERRIDES;lz32=n" tb_start broken-auto "$pkg" /A
+tb_wait broken-auto
+tb_expect "exit code without lz32's functions, unattended, nobody answering" "$exit_no_system_dll" "$?"
 tb_reg_query "$(rt_key "$title")" DisplayName >/dev/null && tb_fail "setup.exe without lz32's functions registered the product"
 echo "with the System folder's lz32.dll lacking its functions: the invalid-package message and exit code 15"
