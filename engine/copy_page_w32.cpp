@@ -58,7 +58,6 @@
 #define STATUS_TEXT_SIZE 512                        /* a status or explanation text as looked up */
 
 static const char VxdKeyPrefix[] = "System\\CurrentControlSet\\Services\\Vxd\\";
-static const char UninstallerCommandFixed[] = "Unsu.exe /U:";   /* in the U record: folder, these, log path */
 
 /* Put the script text of key into a control of the page. */
 static void SetControlToKey(HWND page, int control, const char *key)
@@ -231,11 +230,8 @@ static int RegisterNtDriver(HWND page)
         return 1;
     if (!ReserveLogRecord(page, "MsgErrCopyFile", RegistryNTSysText, strlen(RegistryNTSysText)))
         return 0;
-    char image[INSTALL_PATH_SIZE];
-    CopyText(image, sizeof image, SystemFolder);
-    AppendText(image, sizeof image, "drivers\\");
-    AppendText(image, sizeof image, RegistryNTSysText);
-    AppendText(image, sizeof image, ".sys");   /* 127 + 8 + 127 + 4 characters fit */
+    char image[DRIVER_IMAGE_PATH_SIZE];
+    BuildDriverImagePath(SystemFolder, RegistryNTSysText, image, sizeof image);   /* both texts fit, as sized */
     SC_HANDLE manager = OpenSCManagerA(NULL, NULL, SC_MANAGER_ALL_ACCESS);
     int existed = DriverServiceExists(manager, RegistryNTSysText);
     int result = RegisterDriverService(manager, RegistryNTSysText, image);
@@ -274,18 +270,18 @@ static int RegisterStaticVxd(HWND page)
     return 1;
 }
 
-/* The uninstaller's registration, which appends the U record: room for the
- * longest command it can log (the Windows folder, the fixed part, a log
- * path of 127 characters) is asked for first. */
+/* The uninstaller's registration, which appends the U record.  It checks
+ * the room for that record itself, once the command is known, and sets
+ * LogFullStop when there is none: the sequence then stops. */
 static int RegisterTheUninstaller(HWND page)
 {
     if (!UninstallerOn)
         return 1;
-    size_t longest = strlen(WindowsFolder) + strlen(UninstallerCommandFixed) + FOLDER_TEXT_SIZE - 1;
-    if (!ReserveLogRecord(page, "MsgErrCopyFile", UninstallerCommandFixed, longest))
-        return 0;
-    if (!RegisterUninstaller(page))
+    if (!RegisterUninstaller(page)) {
+        if (LogFullStop)
+            return 0;
         FailurePassedOver = 1;
+    }
     return 1;
 }
 

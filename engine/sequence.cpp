@@ -158,6 +158,16 @@ int DriverOptionOn(const char *text)
     return !(UpperAscii(text[0]) == 'N' && text[1] == 0);
 }
 
+int BuildDriverImagePath(const char *systemFolder, const char *serviceName, char *out, size_t size)
+{
+    if (CopyText(out, size, systemFolder) && AppendText(out, size, "drivers\\") &&
+        AppendText(out, size, serviceName) && AppendText(out, size, ".sys"))
+        return 1;
+    if (size > 0)
+        out[0] = 0;
+    return 0;
+}
+
 char FileRecordLetter(char kind)
 {
     return kind == 'Q' || kind == 'S' || kind == 'C' ? kind : 'F';

@@ -12,8 +12,12 @@
 #define SEQUENCE_H
 
 #include "package/core_types.h"
+#include "package/setup_options.h"
 
 #define INSTALL_PATH_SIZE 260   /* a full item path and its NUL: a folder (127) and a destination (125) fit */
+/* The NT driver's image path and its NUL: a System folder and a
+ * "RegistryNTSys" text of 127 characters each, "drivers\" and ".sys". */
+#define DRIVER_IMAGE_PATH_SIZE (FOLDER_TEXT_SIZE - 1 + 8 + REGISTRY_TEXT_SIZE - 1 + 4 + 1)
 
 /* The base folders of the PathPrefixLetters, each ending in a backslash
  * (the target folder may be empty). */
@@ -115,6 +119,12 @@ int RegistryOptionOn(const char *text);
 /* "RegistryNTSys", "RegistryFsd": on when the text is not empty, does not
  * begin with "<" and is not the one letter "N" in either case. */
 int DriverOptionOn(const char *text);
+
+/* The image path of the NT driver service: the System folder (ending in a
+ * backslash), "drivers\", the service name and ".sys".  Returns 1, or 0
+ * when it does not fit out (size bytes; out is then empty: a cut path would
+ * register some other file as the driver). */
+int BuildDriverImagePath(const char *systemFolder, const char *serviceName, char *out, size_t size);
 
 /* The record a written file gets: "Q", "S" or "C" for those upper-case
  * kind letters, "F" for every other. */

@@ -10,10 +10,11 @@
  * time.
  *
  * Choices where the behaviour is left open or would lose data:
- *  - Room in the log is checked before anything is written: an installation
- *    whose U record would not fit could be registered but never removed, so
- *    it stops as a failed extraction does ("MsgErrCopyFile", then the
- *    roll-back through the BannerWindow's close).
+ *  - Room in the log for the U record, the command exactly as it will be
+ *    logged, is checked before anything is written: an installation whose U
+ *    record would not fit could be registered but never removed.  It shows
+ *    "MsgErrCopyFile" and sets LogFullStop; the copy sequence then stops and
+ *    rolls back as after a failed extraction.
  *  - When "Unsu.su" and all of Unsu01.su to Unsu98.su exist, the last is an
  *    earlier installation's log; it is not overwritten.  The registration
  *    ends at its error end instead, before anything is written.
@@ -35,6 +36,7 @@
 
 #include <string.h>
 
+#include "engine/log_room_w32.h"
 #include "engine/uninstaller_registration.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
@@ -70,13 +72,14 @@ static int ReportFailure(HWND page, const char *uninstaller)
     return 0;
 }
 
-/* The log has no room for the U record: stop and roll back, as a failed
- * extraction does. */
+/* The log has no room for the U record: LogFullStop tells the copy
+ * sequence to stop, which closes the wizard and rolls back.  The close is
+ * left to the sequence: posted here, it would reach the BannerWindow inside
+ * the next message box's loop, while the sequence still runs. */
 static int StopForFullLog(HWND page, const char *uninstaller)
 {
     ShowWizardMessage(page, "MsgErrCopyFile", MB_OK | MB_ICONINFORMATION, uninstaller);
-    CancelRequested = 1;
-    PostMessageA(BannerWindow, WM_CLOSE, 0, 0);
+    LogFullStop = 1;
     return 0;
 }
 

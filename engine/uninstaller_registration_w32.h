@@ -9,7 +9,9 @@
 #include <windows.h>
 
 /* 1 when the uninstaller program and the log file were written, 0 after
- * showing "MsgErrCopyFile" (owner page). */
+ * showing "MsgErrCopyFile" (owner page).  When the log had no room for the
+ * U record, nothing was written and LogFullStop is set: the installation
+ * must stop. */
 int RegisterUninstaller(HWND page);
 
 #endif

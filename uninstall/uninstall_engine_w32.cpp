@@ -2,7 +2,9 @@
  * uninstall_engine_w32.cpp -- the uninstall engine's passes over the log.
  *
  * Each pass walks the records from LogStart in log order; nothing is taken
- * in reverse.  The decisions that need no system (companions, key names,
+ * in reverse.  Logged directories that are empty are removed before any is
+ * reported (RemoveEmptyDirectories), so only a folder that holds something
+ * other than the installation's own empty folders is reported and kept.  The decisions that need no system (companions, key names,
  * the registry keys of a record, the listing rules) are in removal_plan.cpp
  * and file_list.cpp.  The engine pumps no messages: it blocks the one GUI
  * thread for its whole run, waits included.  Its message boxes have no
@@ -265,12 +267,40 @@ static int RemoveFiles(void)
     return 1;
 }
 
+/*
+ * Remove the logged directories that are empty, silently, until a pass
+ * removes none.  D records stand outermost first, so a folder whose logged
+ * subfolder is empty but still there would otherwise be reported as holding
+ * "other files" (the subfolder, made by this installation) and be kept,
+ * although the subfolder goes a moment later: a roll-back cancelled while a
+ * file was being written into a new folder left the target folder and that
+ * report behind.  Each pass takes the records in log order and removes at
+ * least one folder or ends, so there are at most as many passes as levels.
+ */
+static void RemoveEmptyDirectories(void)
+{
+    char letter;
+    char value[LOG_VALUE_SIZE];
+    char pattern[ENGINE_PATH_SIZE];
+    int removed;
+    do {
+        removed = 0;
+        FOR_EACH_RECORD(at, letter, value) {
+            if (letter != 'D' || !FileExists(value) || !FolderPattern(value, pattern))
+                continue;
+            if (ListDirectoryEntries(pattern) == 1 && RemoveDirectoryA(value))
+                removed = 1;   /* a folder of only "." entries is not removed: no endless loop */
+        }
+    } while (removed);
+}
+
 /* Remove every logged directory that is empty; report the others. */
 static void RemoveDirectories(void)
 {
     char letter;
     char value[LOG_VALUE_SIZE];
     char pattern[ENGINE_PATH_SIZE];
+    RemoveEmptyDirectories();
     FOR_EACH_RECORD(at, letter, value) {
         if (letter != 'D' || !FileExists(value) || !FolderPattern(value, pattern))
             continue;

@@ -199,6 +199,21 @@ TEST(OptionsOn, EmptyAndMissingAreAbsentDriversAlsoN) {
     }
 }
 
+TEST(BuildDriverImagePath, TheLongestFolderAndNameAreNeverCut) {
+    char out[DRIVER_IMAGE_PATH_SIZE];
+    ASSERT_EQ(1, BuildDriverImagePath("C:\\WINNT\\system32\\", "AcmePkt", out, sizeof out));
+    EXPECT_STREQ("C:\\WINNT\\system32\\drivers\\AcmePkt.sys", out);
+    // A System folder and a "RegistryNTSys" text of 127 characters each.
+    std::string folder = "C:\\" + std::string(FOLDER_TEXT_SIZE - 5, 's') + "\\";
+    std::string name(REGISTRY_TEXT_SIZE - 1, 'n');
+    ASSERT_EQ(1, BuildDriverImagePath(folder.c_str(), name.c_str(), out, sizeof out));
+    EXPECT_EQ(folder + "drivers\\" + name + ".sys", out);
+    // Short of room, no cut path names another file as the driver.
+    char small[INSTALL_PATH_SIZE];
+    EXPECT_EQ(0, BuildDriverImagePath(folder.c_str(), name.c_str(), small, sizeof small));
+    EXPECT_STREQ("", small);
+}
+
 TEST(FileRecordLetter, UpperCaseQSCKeepTheirLetterAllElseIsF) {
     const char *kinds = "QSCTWqsctwpFX";
     const char *letters = "QSCFFFFFFFFFF";

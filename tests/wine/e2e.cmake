@@ -83,6 +83,12 @@ endforeach()
 # The starter project of supack new in the real wizard; keeps the pictures
 # of the packager's guide (scripts/update-guide-images.sh copies them).
 add_wine_test(wine_guide_pictures_nt guide_pictures.sh nt)
+# Its screenshots are of the shared display: alone, so no other test's window is in them.
+set_tests_properties(wine_guide_pictures_nt PROPERTIES RUN_SERIAL TRUE)
+# The same starter installed unattended and removed by its stored command.
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_starter_${platform} roundtrip_starter.sh ${platform})
+endforeach()
 
 # The round trip: setup.exe installs a supack-built package, registers it,
 # and the stored command removes it again.
@@ -110,4 +116,17 @@ foreach(platform nt 98)
   add_wine_test(wine_engine_failures_${platform} engine_failures.sh ${platform})
   add_wine_test(wine_engine_versions_${platform} engine_versions.sh ${platform})
   add_wine_test(wine_engine_cancel_${platform} engine_cancel.sh ${platform})
+endforeach()
+
+# The scenario matrix: whole runs of packages built with supack, on each
+# presentation, the system compared before and after.
+foreach(platform nt 98 win10)
+  foreach(test install cancel failures restart)
+    add_wine_test(wine_matrix_${test}_${platform} matrix_${test}.sh ${platform})
+  endforeach()
+endforeach()
+foreach(platform nt 98 win10)
+  # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
+  add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
+  set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()

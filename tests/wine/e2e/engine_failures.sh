@@ -12,7 +12,9 @@
 #    messages, the items passed over, the rest installed, exit 11;
 #  - a script that leaves the log room for only a few records: the change
 #    whose record would not fit is not made, its message is shown and what
-#    was done is rolled back, exit 7.
+#    was done is rolled back, exit 7; that holds for the U record too (the
+#    message names the uninstaller), while a U record that just fits is
+#    logged and the installation completes.
 set -u
 platform=${1:?usage: engine_failures.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -92,20 +94,30 @@ end_run passed 11
 en_same_file "after the failures" "$target\\a.txt" "$work/passed/T/a.txt"
 en_absent "blocked item" 'C:\Blocked\Sub'
 
-# The log's room: the script fills the buffer but for ROOM bytes, enough for
-# the target folder's D record and the first file's F record, not for the
-# second file's.  supack refuses such a script (its worst-case log does
-# not fit), so the package is put together by hand.
-rm -rf "$(tb_unix_path "$target")"
-room=80   # "D=C:\Program Files\Engine Test" CR LF is 32, "F=...\a.txt" CR LF 38, "F=...\b.txt" 38 more
-en_script "$work/full" 'DirTarget = Engine Test' 'Uninstaller = Y' 'Item01 = T|a.txt' 'Item02 = T|b.txt'
-size=$(stat -c %s "$work/full/setup.script")
-pad=$((32000 - 1 - 6 - room - size - 3))   # ";" the padding CR LF
-[ $pad -gt 0 ] || tb_fail "the fixture script is too long to pad"
-{ printf ';'; head -c $pad /dev/zero | tr '\0' x; printf '\r\n'; } >>"$work/full/setup.script"
-en_file "$work/full/a.txt" "first file"
-en_file "$work/full/b.txt" "second file"
-lp_package "$work/full.exe" "$work/full/setup.script" "$work/full/a.txt" "$work/full/b.txt"
+# The log's room: the script fills the buffer but for ROOM bytes.  supack
+# refuses such a script (its worst-case log does not fit), so the package
+# is put together by hand.  Records: "D=C:\Program Files\Engine Test" CR LF
+# is 32 bytes, "F=...\a.txt" CR LF 38, "F=...\b.txt" 38 more, and
+# "U=C:\windows\Unsu.exe /U:C:\Program Files\Engine Test\Unsu.su" CR LF 63.
+# full_package NAME ROOM UNINSTALLER ITEM...: $work/NAME.exe.
+full_package() {
+    local name=$1 room=$2 uninstaller=$3 size pad item files=()
+    shift 3
+    rm -rf "$(tb_unix_path "$target")"
+    en_script "$work/$name" 'DirTarget = Engine Test' "Uninstaller = $uninstaller" "$@"
+    size=$(stat -c %s "$work/$name/setup.script")
+    pad=$((32000 - 1 - 6 - room - size - 3))   # ";" the padding CR LF
+    [ $pad -gt 0 ] || tb_fail "the fixture script is too long to pad"
+    { printf ';'; head -c $pad /dev/zero | tr '\0' x; printf '\r\n'; } >>"$work/$name/setup.script"
+    for item in "$@"; do
+        en_file "$work/$name/${item#*|}" "file ${item#*|}"
+        files+=("$work/$name/${item#*|}")
+    done
+    lp_package "$work/$name.exe" "$work/$name/setup.script" "${files[@]}"
+}
+
+# Room for the D record and a.txt's, not for b.txt's.
+full_package full 80 Y 'Item01 = T|a.txt' 'Item02 = T|b.txt'
 run_auto full "$work/full.exe"
 en_box "log full" "Cannot write file $target\\b.txt"
 en_answer OK
@@ -113,4 +125,25 @@ en_box "log full" "The installation was undone."
 en_answer OK
 end_run full 7
 en_absent "log full: nothing left" "$target\\a.txt" "$target\\b.txt" "$target"
+
+# Room for every record but the U record, short by one byte: the
+# registration names the uninstaller, writes nothing, and the installation
+# stops and rolls back without asking anything.
+full_package nouninst $((32 + 38 + 63 - 1)) Y 'Item01 = T|a.txt'
+run_auto nouninst "$work/nouninst.exe"
+en_box "no room for U" "Cannot write file $EN_WIN\\Unsu.exe"
+en_answer OK
+en_box "no room for U" "The installation was undone."
+en_answer OK
+end_run nouninst 7
+en_absent "no room for U: nothing left" "$target\\a.txt" "$target" "$EN_WIN\\Unsu.exe"
+tb_reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\EngineTest' &&
+    tb_fail "no room for U: the uninstall key was created"
+
+# Room for the U record exactly: it is logged last and the log file written.
+full_package justfits $((32 + 38 + 63)) Y 'Item01 = T|a.txt'
+run_auto justfits "$work/justfits.exe"
+end_run justfits 0
+en_same_file "U record fits" "$target\\a.txt" "$work/justfits/a.txt"
+[ -f "$(en_unix_path "$target\\Unsu.su")" ] || tb_fail "U record fits: no log file was written"
 echo "sequence failures on $platform: no space, damaged segment, folder and shortcut passed over, full log"

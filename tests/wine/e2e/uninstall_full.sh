@@ -6,9 +6,9 @@
 # Yes; Wine gives the key events to the focused message box, so the
 # uninstaller's thread sees both keys down.  Under full removal the S or Q
 # record of the platform is checked, asked about when missing and removed
-# like an F record; C files stay; a driver service that cannot be stopped
-# (Wine's dummy driver is not running) keeps its service.  The keys are sent
-# to the whole display, so ctest runs this test alone (RUN_SERIAL).
+# like an F record; C files stay; the service of a driver that is not
+# running (Wine's dummy driver) counts as stopped and is deleted.  The keys
+# are sent to the whole display, so ctest runs this test alone (RUN_SERIAL).
 set -u
 platform=${1:?usage: uninstall_full.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -45,5 +45,5 @@ un_finish
 un_end full 0
 un_expect_absent "full removal" 'C:\P\a.txt' "$sys\\full.sys"
 un_expect_present "full removal keeps C files" "$sys\\kept.dll"
-tb_wine sc query fulldrv >/dev/null 2>&1 || tb_fail "the driver that could not be stopped lost its service"
-echo "full removal on $platform: the $letter file went, C file and unstoppable driver stayed"
+tb_wine sc query fulldrv >/dev/null 2>&1 && tb_fail "full removal kept the service of a driver that is not running"
+echo "full removal on $platform: the $letter file and the stopped driver's service went, the C file stayed"

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# matrix_cancel.sh nt|98|win10 -- the scenario matrix: Cancel at each page
+# and at several points of the copy sequence.  After each the system is
+# compared with a snapshot taken before the run: exactly as before, but
+# for what a roll-back keeps: the version-compared system file (C) once it
+# was written, and the uninstaller program once the registration had run
+# (the driver service goes: a roll-back removes in full).
+#
+#   welcome        no question before the directory page was seen; exit 5
+#   directory      the question: No stays on the page, Yes ends; exit 5
+#   copy_start     pressed as the copy page shows: the first read asks;
+#                  Yes rolls back (the target folder too), "MsgCancelling",
+#                  exit 7
+#   copy_middle    pressed while the large file is half copied: Yes rolls
+#                  back, its part-written file included; exit 7
+#   finish         the question in the middle answered No: the copy goes on
+#                  to the end; then Cancel on the finish page, Yes: the whole
+#                  installation rolled back, its log file included; exit 7
+set -u
+platform=${1:?usage: matrix_cancel.sh nt|98|win10}
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../testbed.sh"
+source "$here/wizard_lib.sh"
+source "$here/engine_lib.sh"
+source "$here/uninstall_lib.sh"
+source "$here/matrix_lib.sh"
+mx_begin "matrix_cancel_$platform" "$platform"
+# Large enough that the copy of this one file takes a second or more.
+mx_big_file 48000000
+exe=$(mx_package cancel) || tb_fail "no package"
+
+# A roll-back never removes a version-compared system file (C): it may have
+# replaced an older copy that other programs use, and that copy is gone.
+KEPT_C_FILE='^file \./windows/system32/MxHelp\.dll '
+
+cancel_question() {
+    wz_expect_message "$1: cancel question" "Cancel $MX_TITLE?" question 7
+}
+rolled_back() {
+    wz_expect_message "$1: after the roll-back" "Cancelled and undone" information
+    wz_answer OK
+    wz_gone
+    tb_wait setup
+    tb_expect "$1: exit code" "$WZ_EXIT_ROLLED_BACK" "$?"
+}
+to_copy_page() {
+    tb_start setup "$exe"
+    wz_wait_page "$WZ_EXPLANATION"
+    mx_next "$1: welcome page"
+    wz_wait_page "$WZ_FOLDER"
+    mx_next "$1: directory page"
+    wz_wait_page "$WZ_PERCENT"
+}
+# Wait until the copy is under way but not done (the large file is the
+# bulk of it), then press Cancel.
+cancel_in_the_middle() {
+    local percent n
+    for ((n = 0; n < 300; n++)); do
+        percent=$(wz_text "$WZ_PERCENT")
+        percent=${percent%\%}
+        [ "$percent" -gt 0 ] 2>/dev/null && break
+        sleep 0.05
+    done
+    [ "$percent" -lt 100 ] 2>/dev/null || tb_fail "$1: the copy ended before Cancel could be pressed ($percent%)"
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "$1: cannot press Cancel"
+    cancel_question "$1"
+    percent=$(wz_text "$WZ_PERCENT")
+    [ "$percent" != 100% ] || tb_fail "$1: the question came after the copy had ended"
+    echo "$1: asked at $percent"
+}
+
+welcome() {
+    mx_snapshot welcome
+    tb_start setup "$exe"
+    wz_wait_page "$WZ_EXPLANATION"
+    wz_expect_enabled "welcome: Cancel" "$WZ_CANCEL" 1
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "welcome: cannot press Cancel"
+    wz_gone
+    tb_wait setup
+    tb_expect "welcome: exit code" "$WZ_EXIT_DECLINED" "$?"
+    mx_expect_snapshot "cancel on the welcome page" welcome
+}
+
+directory() {
+    mx_snapshot directory
+    tb_start setup "$exe"
+    wz_wait_page "$WZ_EXPLANATION"
+    mx_next "directory: welcome page"
+    wz_wait_page "$WZ_FOLDER"
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "directory: cannot press Cancel"
+    cancel_question directory
+    wz_answer '&No'
+    tb_expect "directory: No keeps the page" "$MX_TARGET" "$(wz_text "$WZ_FOLDER")"
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "directory: cannot press Cancel again"
+    cancel_question directory
+    wz_answer '&Yes'
+    wz_gone
+    tb_wait setup
+    tb_expect "directory: exit code" "$WZ_EXIT_DECLINED" "$?"
+    mx_expect_snapshot "cancel on the directory page" directory
+}
+
+copy_start() {
+    mx_snapshot copy_start
+    to_copy_page copy_start
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "copy_start: cannot press Cancel"
+    cancel_question copy_start
+    echo "copy_start: asked at $(wz_text "$WZ_PERCENT")"
+    wz_answer '&Yes'
+    rolled_back copy_start
+    # On a busy machine the click may reach the page after the first items.
+    mx_expect_snapshot "cancel as the copy starts" copy_start "$KEPT_C_FILE"
+}
+
+copy_middle() {
+    mx_snapshot copy_middle
+    to_copy_page copy_middle
+    cancel_in_the_middle copy_middle
+    wz_answer '&Yes'
+    rolled_back copy_middle
+    mx_expect_snapshot "cancel in the middle of the large file" copy_middle "$KEPT_C_FILE"
+}
+
+finish() {
+    mx_snapshot finish
+    to_copy_page finish
+    cancel_in_the_middle finish
+    wz_answer '&No'
+    mx_next "finish: copy page (when done)"
+    wz_wait_page "$WZ_DETAILS_BUTTON"
+    # The C file the roll-back before kept has the same version: kept, not logged.
+    MX_C_KEPT=1 mx_expect_installed "finish: before its Cancel"
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "finish: cannot press Cancel"
+    cancel_question finish
+    wz_answer '&Yes'
+    rolled_back finish
+    en_absent "finish: the log file" "$MX_TARGET\\Unsu.su"
+    # The uninstaller program is never removed, by a roll-back neither.
+    mx_expect_snapshot "cancel on the finish page" finish "$KEPT_C_FILE" '^file \./windows/Unsu\.exe '
+}
+
+welcome
+directory
+copy_start
+copy_middle
+finish
+rm -rf "$TB_LOG/packages"   # 100 MB of package and source
+echo "matrix cancel on $platform: welcome, directory, copy start and middle, finish"
