@@ -19,6 +19,7 @@
 
 #include "package/messages_w32.h"
 #include "package/setup_options.h"
+#include "package/system_dll_w32.h"
 #include "package/text.h"
 #include "resources/resource.h"
 #include "startup/known_folders.h"
@@ -87,14 +88,14 @@ static void BrowseForFolder(HWND page)
     browse.hwndOwner = page;
     browse.pszDisplayName = display;
     browse.lpszTitle = instruction;
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&browse);
+    LPITEMIDLIST chosen = SystemDll.SHBrowseForFolderA(&browse);
     if (chosen == NULL)
         return;
     path[0] = 0;
-    if (SHGetPathFromIDListA(chosen, path) && path[0] != 0)
+    if (SystemDll.SHGetPathFromIDListA(chosen, path) && path[0] != 0)
         SetDlgItemTextA(page, IDC_FOLDER_FIELD, path);
     IMalloc *shellMemory;
-    if (SUCCEEDED(SHGetMalloc(&shellMemory))) {
+    if (SUCCEEDED(SystemDll.SHGetMalloc(&shellMemory))) {
         shellMemory->Free(chosen);
         shellMemory->Release();
     }
