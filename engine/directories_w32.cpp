@@ -18,6 +18,7 @@
 #include "engine/extraction_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/sequence.h"
+#include "package/system_dll_w32.h"
 #include "uninstall/log.h"
 #include "wizard/wizard_messages_w32.h"
 
@@ -59,10 +60,10 @@ static int SaveShellLink(const char *target, const char *linkPath)
     IPersistFile *file = NULL;
     WCHAR wide[LINK_PATH_WCHARS];
     int saved = 0;
-    if (FAILED(CoInitialize(NULL)))
+    if (FAILED(SystemDll.CoInitialize(NULL)))
         return 0;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                (void **)&link)))
+    if (FAILED(SystemDll.CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                          (void **)&link)))
         goto done;
     link->SetPath(target);        /* results not tested: Save tells */
     link->SetDescription("");
@@ -76,7 +77,7 @@ done:
         file->Release();
     if (link != NULL)
         link->Release();
-    CoUninitialize();
+    SystemDll.CoUninitialize();
     return saved;
 }
 

@@ -29,8 +29,8 @@
  *  - WININIT.INI is processed before Windows 95/98 starts, where only short
  *    names are known, so both of its paths are written in their short form.
  *  - The version functions come from the System folder's version.dll by
- *    its full path, loaded at run time: an installer is often started from
- *    a download folder, and a version.dll planted there would otherwise be
+ *    its full path (SystemDll): an installer is often started from a
+ *    download folder, and a version.dll planted there would otherwise be
  *    loaded into it.
  */
 #include "engine/extraction_w32.h"
@@ -45,6 +45,7 @@
 #include "package/items.h"
 #include "package/loading_w32.h"
 #include "package/setup_options.h"
+#include "package/system_dll_w32.h"
 #include "package/text.h"
 #include "resources/resource.h"
 #include "startup/known_folders.h"
@@ -285,44 +286,11 @@ failed:
     return ExtractFailed;
 }
 
-/* The version functions, from the System folder's version.dll. */
-typedef DWORD(WINAPI *VersionSizeFn)(LPCSTR, LPDWORD);
-typedef BOOL(WINAPI *VersionInfoFn)(LPCSTR, DWORD, DWORD, LPVOID);
-typedef BOOL(WINAPI *VersionQueryFn)(LPCVOID, LPCSTR, LPVOID *, PUINT);
-
-static struct {
-    int tried;
-    VersionSizeFn size;
-    VersionInfoFn info;
-    VersionQueryFn query;
-} Version;
-
-/* Load version.dll by its full path once; 1 when its three functions are
- * there.  The library stays loaded for the rest of the process. */
-static int LoadVersionFunctions(void)
-{
-    if (!Version.tried) {
-        char path[INSTALL_PATH_SIZE];
-        Version.tried = 1;
-        if (!CopyText(path, sizeof path, SystemFolder) || !AppendText(path, sizeof path, "version.dll"))
-            return 0;
-        HMODULE library = LoadLibraryA(path);
-        if (library == NULL)
-            return 0;
-        Version.size = (VersionSizeFn)(void *)GetProcAddress(library, "GetFileVersionInfoSizeA");
-        Version.info = (VersionInfoFn)(void *)GetProcAddress(library, "GetFileVersionInfoA");
-        Version.query = (VersionQueryFn)(void *)GetProcAddress(library, "VerQueryValueA");
-    }
-    return Version.size != NULL && Version.info != NULL && Version.query != NULL;
-}
-
 int GetFileVersionParts(const char *path, FileVersion *version)
 {
     DWORD handle = 0;
     int ok = 0;
-    if (!LoadVersionFunctions())
-        return 0;
-    DWORD size = Version.size(path, &handle);
+    DWORD size = SystemDll.GetFileVersionInfoSizeA(path, &handle);
     if (size == 0)
         return 0;
     void *info = HeapAlloc(GetProcessHeap(), 0, size);   /* as large as the system reports */
@@ -330,7 +298,8 @@ int GetFileVersionParts(const char *path, FileVersion *version)
         return 0;
     VS_FIXEDFILEINFO *fixed = NULL;
     UINT fixedSize = 0;
-    if (Version.info(path, 0, size, info) && Version.query(info, "\\", (LPVOID *)&fixed, &fixedSize) &&
+    if (SystemDll.GetFileVersionInfoA(path, 0, size, info) &&
+        SystemDll.VerQueryValueA(info, "\\", (LPVOID *)&fixed, &fixedSize) &&
         fixed != NULL && fixedSize >= sizeof *fixed) {
         version->part[0] = HIWORD(fixed->dwFileVersionMS);
         version->part[1] = LOWORD(fixed->dwFileVersionMS);

@@ -41,7 +41,7 @@ int ConfirmPendingCancel(HWND page);
 /*
  * The four parts of path's file version, from its version resource, read
  * through the System folder's version.dll.  Returns 1, or 0 when the file
- * has no readable version resource (or version.dll cannot be loaded).
+ * has no readable version resource.
  */
 int GetFileVersionParts(const char *path, FileVersion *version);
 

@@ -9,27 +9,28 @@
 #include <lzexpand.h>
 #include <string.h>
 
+#include "package/system_dll_w32.h"
 INT OpenLzFile(const char *path)
 {
     OFSTRUCT of;
     if (strlen(path) < OFS_MAXPATHNAME)
-        return LZOpenFileA((LPSTR)path, &of, OF_READ);
+        return SystemDll.LZOpenFileA((LPSTR)path, &of, OF_READ);
     char shortPath[OFS_MAXPATHNAME];
     DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
     if (n == 0 || n >= sizeof shortPath)
         return LZERROR_BADINHANDLE;   /* no short form that fits: nothing to open */
-    return LZOpenFileA(shortPath, &of, OF_READ);
+    return SystemDll.LZOpenFileA(shortPath, &of, OF_READ);
 }
 
 static long LzReadSeam(void *ctx, void *buf, long want)
 {
-    INT got = LZRead(*(INT *)ctx, (LPSTR)buf, (INT)want);
+    INT got = SystemDll.LZRead(*(INT *)ctx, (LPSTR)buf, (INT)want);
     return got < 0 ? -1 : (long)got;
 }
 
 static long LzSeekSeam(void *ctx, long offset, int origin)
 {
-    LONG at = LZSeek(*(INT *)ctx, offset, origin);
+    LONG at = SystemDll.LZSeek(*(INT *)ctx, offset, origin);
     return at < 0 ? -1 : (long)at;
 }
 

@@ -47,6 +47,7 @@
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
+#include "package/system_dll_w32.h"
 #include "package/text.h"
 #include "resources/resource.h"
 #include "startup/known_folders.h"
@@ -92,7 +93,7 @@ static void CloseLoadingHandles(void)
         Notice = NULL;
     }
     if (PackageLz >= 0) {
-        LZClose(PackageLz);
+        SystemDll.LZClose(PackageLz);
         PackageLz = -1;
     }
 }
@@ -231,7 +232,7 @@ static int HandOverToFloppy(const FILETIME *own)
     if (CompareFileTime(own, &written) != -1)
         return 0;
     Beep(300, 300);
-    LZClose(PackageLz);
+    SystemDll.LZClose(PackageLz);
     PackageLz = -1;
     LookupScriptKey("MsgStartingFloppy", text, sizeof text);
     if (Notice != NULL)
@@ -307,7 +308,7 @@ int LoadSetup(void)
 
     if (!BuildItemTable(&lz, second, PackagePath, wrong, sizeof wrong))
         return FailLoading(wrong);
-    LZClose(PackageLz);
+    SystemDll.LZClose(PackageLz);
     PackageLz = -1;
 
     DWORD elapsed = GetTickCount() - shown;   /* unsigned: right across the wrap */

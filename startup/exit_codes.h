@@ -23,5 +23,6 @@
 #define EXIT_LOG_DAMAGED     12  /* uninstall: the log file did not expand to its end; the user was told, nothing was removed */
 #define EXIT_LEFT_IN_PLACE   13  /* cancelled or failed after copying began, and what was installed stays ("Uninstaller" off, or the roll-back stopped) */
 #define EXIT_NO_WIZARD       14  /* the wizard could not be shown; nothing was changed */
+#define EXIT_NO_SYSTEM_DLL   15  /* a system DLL could not be loaded from the System folder; the invalid-package message was shown, nothing was changed */
 
 #endif

@@ -3,9 +3,11 @@
  *
  * Start-up runs in a fixed order: keep the instance, silence the system's
  * critical-error boxes, assemble the segment marker, let only one
- * installer wizard run, initialise the common controls, resolve the known
- * folders and the PackagePath, and scan the command line.  "/U:" runs
- * uninstall mode; anything else loads the package and runs the wizard.
+ * installer wizard run, scan the command line, resolve the Windows and
+ * System folders, load the system DLLs from the System folder, initialise
+ * the common controls, and resolve the other known folders and the
+ * PackagePath.  "/U:" runs uninstall mode; anything else loads the
+ * package and runs the wizard.
  */
 #include <windows.h>
 #include <commctrl.h>
@@ -13,6 +15,7 @@
 #include "package/container.h"
 #include "package/loading_w32.h"
 #include "package/streams_w32.h"
+#include "package/system_dll_w32.h"
 #include "startup/command_line.h"
 #include "startup/exit_codes.h"
 #include "startup/known_folders.h"
@@ -20,6 +23,7 @@
 #include "startup/run_wizard_w32.h"
 #include "startup/startup_w32.h"
 #include "uninstall/uninstall_mode_w32.h"
+#include "wizard/wizard_messages_w32.h"
 
 HINSTANCE ModuleInstance;
 
@@ -53,15 +57,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     AssembleSegmentMarker();
     if (AnotherWizardRuns())
         return EXIT_ALREADY_RUNNING;
-    InitCommonControls();
+    const char *logPath;
+    int mode = ScanCommandLine(cmdLine, &AutoMode, &logPath);
     ResolveWindowsFolders();
+    if (!LoadSystemDlls()) {
+        /* A System folder without its own DLLs: nothing can run.  The
+         * invalid-package message is the one text the program has. */
+        ShowInstallMessageBox(NULL, InvalidPackageText, BannerCaption, MB_OK | MB_ICONERROR);   /* closes by itself under "/A" */
+        return EXIT_NO_SYSTEM_DLL;
+    }
+    SystemDll.InitCommonControls();
     if (GetModuleFileNameA(instance, PackagePath, sizeof PackagePath) >= sizeof PackagePath)
         PackagePath[0] = 0;   /* a cut path names another file: fail to open it instead */
     ResolveProgramFolders();
     UseGlobalAllocWorkAreas();   /* both run modes expand a stream */
 
-    const char *logPath;
-    if (ScanCommandLine(cmdLine, &AutoMode, &logPath) == RunUninstall)
+    if (mode == RunUninstall)
         return RunUninstallMode(logPath);
 
     if (!LoadSetup())

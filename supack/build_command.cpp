@@ -30,12 +30,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-#if defined(_GLIBCXX_HAS_GTHREADS)
-#include <thread>
-#define BUILD_THREADS 1
-#else
-#define BUILD_THREADS 0         /* mingw's win32 thread model has no std::thread before GCC 13 */
-#endif
 
 #include "package/container.h"
 #include "supack/lint.h"
@@ -44,6 +38,7 @@
 #include "supack/script_checks.h"
 #include "supack/segments.h"
 #include "supack/self_path.h"
+#include "supack/threads.h"
 #include "supack/tool.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +54,8 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
-    "  -j, --jobs N          compress N files at a time (default: one per core; one where the\n"
-    "                        runtime has no threads); the package is the same whatever N\n"
+    "  -j, --jobs N          compress N files at a time (default: one per core); the package\n"
+    "                        is the same whatever N\n"
     "  --progress            show progress on stderr, one line per file when it is not a\n"
     "                        terminal (default: only on a terminal, for builds over 1 MiB)\n"
     "  -q, --quiet           no progress, warnings or summary\n"
@@ -70,7 +65,7 @@ static const char BuildHelp[] =
     "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
     "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O,\n"
-    "4 memory ran out (the optimal parse needs about 20 times the size of each file it packs).\n";
+    "4 memory ran out (the optimal parse needs about 35 times the size of each file it packs).\n";
 
 /* The temporary file being written, removed if the build is interrupted. */
 static char PendingTemp[4096];
@@ -370,41 +365,33 @@ static void RunSegmentJob(SegmentJob *job)
     }
 }
 
+static void RunSegmentJobThread(void *job) { RunSegmentJob((SegmentJob *)job); }
+
 /* Run every job of a batch, one thread each, this one included.  A thread
  * that cannot be started leaves its job to this thread. */
 static void RunSegmentJobs(std::vector<SegmentJob> *jobs)
 {
     size_t started = 1;
-#if BUILD_THREADS
-    std::vector<std::thread> pool;
+    std::vector<ToolThread *> pool;
+    pool.reserve(jobs->size());   /* so that no push_back throws while threads run */
     for (; started < jobs->size(); started++) {
-        try {
-            pool.emplace_back(RunSegmentJob, &(*jobs)[started]);
-        } catch (const std::system_error &) {
+        ToolThread *t = StartToolThread(RunSegmentJobThread, &(*jobs)[started]);
+        if (!t)
             break;
-        }
+        pool.push_back(t);
     }
-#endif
     if (!jobs->empty())
         RunSegmentJob(&(*jobs)[0]);
     for (size_t k = started; k < jobs->size(); k++)
         RunSegmentJob(&(*jobs)[k]);
-#if BUILD_THREADS
-    for (std::thread &t : pool)
-        t.join();
-#endif
+    for (ToolThread *t : pool)
+        JoinToolThread(t);
 }
 
 /* Files compressed at a time: --jobs, else one per core. */
 static size_t BatchSize(const BuildOptions &o)
 {
-#if BUILD_THREADS
-    unsigned n = o.jobs ? o.jobs : std::thread::hardware_concurrency();
-    return n ? n : 1;           /* 0: the core count is not known */
-#else
-    (void)o;
-    return 1;
-#endif
+    return o.jobs ? o.jobs : CoreCount();
 }
 
 static int WriteAll(FILE *f, const void *p, size_t n) { return n == 0 || fwrite(p, 1, n, f) == n; }
@@ -617,7 +604,7 @@ int BuildCommand(int argc, char **argv)
     } catch (const std::bad_alloc &) {
         /* The optimal parse needs memory in proportion to each file it
          * packs, and a batch packs --jobs files at once. */
-        Complain("not enough memory to compress the files (each takes about 20 times its size while it is "
+        Complain("not enough memory to compress the files (each takes about 35 times its size while it is "
                  "packed, and --jobs N packs N at once): build with fewer --jobs, on a machine with more "
                  "memory, or split the largest file");
         w.code = EXIT_MEMORY;

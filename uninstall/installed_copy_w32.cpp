@@ -30,6 +30,7 @@
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
+#include "package/system_dll_w32.h"
 #include "package/text.h"
 #include "startup/known_folders.h"
 #include "uninstall/installed_copy.h"
@@ -134,7 +135,7 @@ static int ReadOlderSegment(const char *path)
     }
     result = 1;
 done:
-    LZClose(lz);
+    SystemDll.LZClose(lz);
     return result;
 }
 

@@ -9,6 +9,8 @@
  * exist yet is accepted when its nearest existing parent takes the test
  * file and the rest of its path is made of valid names: the copy sequence
  * creates the missing levels and logs them (wizard/folder_test.h decides).
+ * A folder typed without its drive or share is refused: relative to the
+ * current folder, it would not name the same place for the uninstaller.
  * Once copying has begun the page only shows the folder.
  */
 #include <windows.h>
@@ -17,6 +19,7 @@
 
 #include "package/messages_w32.h"
 #include "package/setup_options.h"
+#include "package/system_dll_w32.h"
 #include "package/text.h"
 #include "resources/resource.h"
 #include "startup/known_folders.h"
@@ -85,14 +88,14 @@ static void BrowseForFolder(HWND page)
     browse.hwndOwner = page;
     browse.pszDisplayName = display;
     browse.lpszTitle = instruction;
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&browse);
+    LPITEMIDLIST chosen = SystemDll.SHBrowseForFolderA(&browse);
     if (chosen == NULL)
         return;
     path[0] = 0;
-    if (SHGetPathFromIDListA(chosen, path) && path[0] != 0)
+    if (SystemDll.SHGetPathFromIDListA(chosen, path) && path[0] != 0)
         SetDlgItemTextA(page, IDC_FOLDER_FIELD, path);
     IMalloc *shellMemory;
-    if (SUCCEEDED(SHGetMalloc(&shellMemory))) {
+    if (SUCCEEDED(SystemDll.SHGetMalloc(&shellMemory))) {
         shellMemory->Free(chosen);
         shellMemory->Release();
     }

@@ -117,6 +117,8 @@ int DecideTargetFolder(const char *field, FolderProbe probe, void *ctx, char *ta
     size_t length = strlen(folder);
     if (length > 0 && folder[length - 1] == '\\')
         folder[length - 1] = 0;
+    if (FolderRootLength(folder) == 0)
+        return 0;   /* relative: the program's current folder would decide where it lands */
     int found = probe(ctx, folder);
     if (found == FolderRefused || (found == FolderMissing && !MissingFolderAccepted(folder, probe, ctx)))
         return 0;

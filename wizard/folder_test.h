@@ -22,9 +22,8 @@
 #define FolderRefused  2   /* it exists, or cannot be told apart, but takes no file */
 
 /*
- * Try the folder (no trailing backslash; "C:" for a drive's root, "" for
- * the root of the current drive): FolderWritable, FolderMissing or
- * FolderRefused.
+ * Try the folder (an absolute path without its trailing backslash; "C:" for
+ * a drive's root): FolderWritable, FolderMissing or FolderRefused.
  */
 typedef int (*FolderProbe)(void *ctx, const char *folder);
 
@@ -39,15 +38,19 @@ int TestFileName(int n, char *out, size_t size);
 
 /*
  * Decide the target folder for the field's text.  The field is cut to 111
- * characters and one trailing backslash is removed; that folder is probed.
+ * characters and one trailing backslash is removed.  A folder that is not
+ * an absolute path (a drive's root "C:" or a share "\\server\share" first)
+ * is refused without a probe: relative to the current folder, or to the
+ * current drive ("\Acme", "C:Acme"), it would make the item paths, the log
+ * and the uninstall command name other files once the program runs from
+ * elsewhere.  An absolute folder is probed:
  *   - FolderWritable: the target folder is that folder with one trailing
  *     backslash ("C:" gives "C:\").
- *   - FolderMissing: the folder is accepted when it is an absolute path (a
- *     drive's root "C:\" or a share "\\server\share" first), every level
- *     behind its root is a valid folder name, and its nearest existing
- *     parent probes FolderWritable; the copy sequence creates the missing
- *     levels.  A parent that is missing too is passed over on the way up;
- *     the root missing, or any parent refused, refuses.
+ *   - FolderMissing: the folder is accepted when every level behind its
+ *     root is a valid folder name and its nearest existing parent probes
+ *     FolderWritable; the copy sequence creates the missing levels.  A
+ *     parent that is missing too is passed over on the way up; the root
+ *     missing, or any parent refused, refuses.
  *   - FolderRefused: refused.
  * Returns 1 with target (size bytes) set, 0 when refused (target
  * unchanged).

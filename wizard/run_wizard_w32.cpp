@@ -13,6 +13,7 @@
 #include "engine/copy_page_w32.h"
 #include "package/loading_w32.h"
 #include "package/setup_options.h"
+#include "package/system_dll_w32.h"
 #include "resources/resource.h"
 #include "startup/exit_codes.h"
 #include "startup/startup_w32.h"
@@ -62,7 +63,7 @@ static void RunPropertySheet(void)
     sheet.nPages = BuildPageList();
     sheet.nStartPage = 0;
     sheet.ppsp = Pages;
-    INT_PTR shown = PropertySheetA(&sheet);   /* its result is not used: the pages ended the run */
+    INT_PTR shown = SystemDll.PropertySheetA(&sheet);   /* its result is not used: the pages ended the run */
     /*
      * Nothing may leave the loop below waiting behind a disabled banner: a
      * wizard that could not be shown (or whose first page was never made)

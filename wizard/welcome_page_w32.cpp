@@ -61,6 +61,8 @@ static int ReaderDriversPresent(void)
 static BOOL CALLBACK StopAtDirectCD(HWND window, LPARAM found)
 {
     char title[WINDOW_TITLE_SIZE];
+    if (window == BannerWindow || window == WizardWindow)
+        return TRUE;   /* our own, titled with the BannerCaption, which may name DirectCD */
     if (GetWindowTextA(window, title, sizeof title) <= 0)
         return TRUE;
     CharUpperA(title);
@@ -71,7 +73,8 @@ static BOOL CALLBACK StopAtDirectCD(HWND window, LPARAM found)
 }
 
 /* True when a top-level window, shown or hidden, has "DIRECTCD" in its
- * title in any case: another vendor's packet-writing software runs. */
+ * title in any case: another vendor's packet-writing software runs.  The
+ * banner and the wizard are passed over: they show the BannerCaption. */
 static int FindDirectCDWindow(void)
 {
     int found = 0;

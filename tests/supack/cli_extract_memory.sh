@@ -30,4 +30,18 @@ printf 'Title = Big\r\nItem01 = T|random.bin\r\n' > "$WORK/src/setup.script"
 expect_rc 4 limited "$SUPACK" build "$WORK/src/setup.script" -o "$WORK/out.exe" --image "$WORK/image.exe" -q
 contains "$WORK/err" "not enough memory to compress"
 [ ! -e "$WORK/out.exe" ] && [ ! -e "$WORK/out.exe.supack-tmp" ] || fail "the failed build left a file"
+
+# The same on four threads, the large file between small ones: the
+# thread's failure is reported once by the writing thread, the build ends
+# with exit 4 and an existing output stays as it was.
+seq 1 1000 > "$WORK/src/T/small1.txt"
+seq 1 2000 > "$WORK/src/T/small2.txt"
+printf 'Title = Big\r\nItem01 = T|small1.txt\r\nItem02 = T|random.bin\r\nItem03 = T|small2.txt\r\n' \
+    > "$WORK/src/setup.script"
+printf 'old' > "$WORK/out.exe"
+expect_rc 4 limited "$SUPACK" build "$WORK/src/setup.script" -o "$WORK/out.exe" --image "$WORK/image.exe" -q --jobs 4
+contains "$WORK/err" "build with fewer --jobs"
+[ "$(grep -c 'not enough memory' "$WORK/err")" = 1 ] || fail "memory reported other than once: $(cat "$WORK/err")"
+[ "$(cat "$WORK/out.exe")" = old ] || fail "the failed build changed the existing output"
+[ ! -e "$WORK/out.exe.supack-tmp" ] || fail "the failed build left its temporary file"
 finish

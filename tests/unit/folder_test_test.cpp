@@ -33,7 +33,11 @@ static FakeDisk StandardDisk()
         { "D:", FolderRefused },                         // a CD, read-only
         { "C:\\Locked", FolderRefused },                  // no write access
         { "\\\\server\\share", FolderWritable },
-        { "", FolderWritable },                          // the current drive's root
+        // Folders a relative text would name from the current folder or drive.
+        { "", FolderWritable },
+        { "Acme", FolderWritable },
+        { "\\Acme", FolderWritable },
+        { "C:Acme", FolderWritable },
     }, {} };
 }
 
@@ -51,7 +55,9 @@ static const DecideCase kCases[] = {
     { "fresh folder on a read-only drive", "D:\\Acme",                       nullptr },
     { "drive that is not there",         "Q:\\Acme",                         nullptr },
     { "relative folder that is missing", "Acme\\Tool",                       nullptr },
+    { "relative folder that exists",     "Acme",                             nullptr },
     { "drive-relative folder",           "C:Acme",                           nullptr },
+    { "folder behind the current drive's root", "\\Acme\\",                nullptr },
     { "invalid character in a new level", "C:\\Program Files\\A?B",          nullptr },
     { "new level ending in a period",    "C:\\Program Files\\Acme.",         nullptr },
     { "new level ending in a blank",     "C:\\Program Files\\Acme \\x",      nullptr },
@@ -61,7 +67,7 @@ static const DecideCase kCases[] = {
     { "dot levels",                      "C:\\Program Files\\..\\x",         nullptr },
     { "fresh folder on a share",         "\\\\server\\share\\Acme",          "\\\\server\\share\\Acme\\" },
     { "share that is not there",         "\\\\other\\share\\Acme",           nullptr },
-    { "root of the current drive",       "\\",                               "\\" },
+    { "root of the current drive",       "\\",                               nullptr },
 };
 
 TEST(DecideTargetFolder, AcceptsAndRefusesByTheTable) {
@@ -72,6 +78,17 @@ TEST(DecideTargetFolder, AcceptsAndRefusesByTheTable) {
         int accepted = DecideTargetFolder(c.field, ProbeFake, &disk, target, sizeof target);
         EXPECT_EQ(c.target != nullptr, accepted);
         EXPECT_STREQ(c.target != nullptr ? c.target : "C:\\Before\\", target);
+    }
+}
+
+TEST(DecideTargetFolder, ARelativeFolderIsRefusedWithoutATestFile) {
+    for (const char *field : { "Acme", "Acme\\", "\\Acme", "C:Acme", "\\", "" }) {
+        SCOPED_TRACE(field);
+        FakeDisk disk = StandardDisk();
+        char target[FOLDER_TEXT_SIZE] = "C:\\Before\\";
+        EXPECT_EQ(0, DecideTargetFolder(field, ProbeFake, &disk, target, sizeof target));
+        EXPECT_TRUE(disk.probed.empty());
+        EXPECT_STREQ("C:\\Before\\", target);
     }
 }
 

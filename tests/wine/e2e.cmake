@@ -47,6 +47,11 @@ add_wine_test(wine_loading_notice_win10 loading_notice.sh win10)
 add_wine_test(wine_loading_floppy loading_floppy.sh)
 add_wine_test(wine_loading_single_instance loading_single_instance.sh)
 
+# DLLs planted beside the package under system DLLs' names are never loaded.
+foreach(platform nt 98)
+  add_wine_test(wine_planted_dlls_${platform} planted_dlls.sh ${platform})
+endforeach()
+
 # The packaging tool's Windows build: builds and verifies a package in a
 # prefix, the same bytes as the Linux build.
 add_wine_test(wine_supack_win32 supack_win32.sh)

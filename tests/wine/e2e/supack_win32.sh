@@ -4,7 +4,8 @@
 # verifies it, and writes the same bytes as the Linux build from the same
 # inputs.  A second build over the finished package replaces it (the
 # temporary file is renamed over an existing one), and a refusal leaves no
-# output and no temporary file behind.  supack.exe new writes the same
+# output and no temporary file behind.  Any number of threads writes the
+# same bytes.  supack.exe new writes the same
 # starter project as the native build, and it builds into the same bytes.
 #
 # supack.exe stands in C:\testbed beside setup.exe, so the program image is
@@ -81,6 +82,17 @@ rc=$?
 [ $rc = 0 ] || tb_fail "supack.exe build over an existing package: exit $rc: $(cat "$TB_LOG/rebuild.out")"
 cmp "$TB_LOG/native.exe" "$out" || tb_fail "the rebuilt package differs"
 [ ! -e "$out.supack-tmp" ] || tb_fail "the rebuild left its temporary file"
+
+# Its threads are the system's: one, three and one per core (the default,
+# above) all write the same bytes.
+for jobs in 1 3; do
+    run_supack "jobs$jobs" build 'C:\pack\setup.script' -o "C:\\out\\pkg-$jobs.exe" --jobs $jobs -q
+    rc=$?
+    [ $rc = 0 ] || tb_fail "supack.exe build --jobs $jobs: exit $rc: $(cat "$TB_LOG/jobs$jobs.out")"
+    cmp "$TB_LOG/native.exe" "$(tb_unix_path "C:\\out\\pkg-$jobs.exe")" ||
+        tb_fail "supack.exe build --jobs $jobs wrote other bytes than the native build"
+done
+echo "supack.exe wrote the same bytes on 1, 3 and one thread per core"
 
 # A refusal: a missing source file names file:line, exits 1, writes nothing.
 rm "$pack/W/acme.ini"

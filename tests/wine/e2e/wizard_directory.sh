@@ -3,11 +3,11 @@
 # the field, the default-folder button enabled exactly when the text
 # differs without regard to case, the folder browser, refusals with
 # "MsgBadDirName" (a name that cannot be made, with and without the
-# trailing backslash, a drive that is not there, a file), and folders
-# accepted, each checked by where the copy sequence then installs: a fresh
-# folder under Program Files (made), a drive's root, the first 111
-# characters of a longer text, an existing folder holding a file of the
-# test file's name (left untouched).
+# trailing backslash, a drive that is not there, a file, a relative
+# folder whether it exists or not), and folders accepted, each checked by
+# where the copy sequence then installs: a fresh folder under Program Files
+# (made), a drive's root, the first 111 characters of a longer text, an
+# existing folder holding a file of the test file's name (left untouched).
 set -u
 platform=${1:?usage: wizard_directory.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -86,6 +86,7 @@ next_refused 'C:\Program Files\Trailing.'
 next_refused 'Q:\Nowhere'
 next_refused 'C:\Install\directory.exe'
 next_refused 'Relative\Folder'
+next_refused 'windows'   # exists in the current folder, C:\, but names no fixed place
 [ ! -e "$(tb_unix_path 'C:\Program Files\Trailing')" ] || tb_fail "a refused folder was made"
 echo "directory page: buttons, browser and refusals"
 

@@ -3,8 +3,8 @@
 # order, each refusal with its text and the page kept, and every Next
 # running all of them again once the system is put right: the edition
 # checks by "InstallLumo" (files in the System folder, a window titled
-# DirectCD from a fixture), the upgrade check, and no check at all for
-# another letter.
+# DirectCD from a fixture, but not the installer's own banner and wizard),
+# the upgrade check, and no check at all for another letter.
 set -u
 platform=${1:?usage: wizard_preconditions.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -75,6 +75,18 @@ else
 fi
 [ "$platform" = nt ] && { tb_robot "${WZ_B[@]}" click '#32770' "$directcd" OK >/dev/null; tb_wait directcd; }
 echo "InstallLumo Y: the $platform order of refusals"
+
+# The installer's own banner and wizard are no DirectCD window, whatever
+# the banner says.
+if [ "$platform" = 98 ]; then
+    WZ_CAPTION='Companion for DirectCD'
+    tb_start setup "$(wz_package own_title 'InstallLumo = Y' "Banner = $WZ_CAPTION")"
+    wz_wait_page "$WZ_EXPLANATION"
+    passes_to_directory_page
+    cancel_run asks
+    WZ_CAPTION="$WZ_TITLE Setup"
+    echo "InstallLumo Y: a banner naming DirectCD is not another vendor's window"
+fi
 
 # Another letter: no edition check, whatever is installed.
 product_files reader

@@ -34,6 +34,7 @@
 #include "package/loading_w32.h"
 #include "package/script.h"
 #include "package/streams_w32.h"
+#include "package/system_dll_w32.h"
 #include "package/text.h"
 #include "startup/known_folders.h"
 #include "uninstall/log.h"
@@ -116,6 +117,10 @@ int main(int argc, char **argv)
     ModuleInstance = GetModuleHandleA(NULL);
     AssembleSegmentMarker();
     ResolveKnownFolders();
+    if (!LoadSystemDlls()) {
+        fprintf(stderr, "registration_fixture: the system DLLs cannot be loaded\n");
+        return 3;
+    }
     UseGlobalAllocWorkAreas();
     setvbuf(stdout, NULL, _IONBF, 0);
     if (argc >= 3 && strcmp(argv[1], "register") == 0)

@@ -22,6 +22,7 @@
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams_w32.h"
+#include "package/system_dll_w32.h"
 #include "package/text.h"
 #include "startup/known_folders.h"
 #include "uninstall/installed_copy_w32.h"
@@ -44,6 +45,11 @@ int main(int argc, char **argv)
         return 5;
     }
     AssembleSegmentMarker();
+    ResolveWindowsFolders();
+    if (!LoadSystemDlls()) {
+        fputs("installed_copy_fixture: the system DLLs cannot be loaded\n", stderr);
+        return 8;
+    }
     UseGlobalAllocWorkAreas();
     memset(SetupScript, 0, sizeof SetupScript);
     CopyText(SetupScript, sizeof SetupScript, "Title = ");
