@@ -22,13 +22,7 @@ head -c 6000000 /dev/urandom >"$src/T/big.bin"
 # Start the wizard, go to the copy page and press Cancel as soon as it shows.
 cancel_while_copying() {
     tb_start setup "$exe"
-    wz_wait_page "$WZ_EXPLANATION"
-    wz_expect_enabled "welcome: Next" $WZ_NEXT 1
-    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the welcome page"
-    wz_wait_page "$WZ_FOLDER"
-    wz_expect_enabled "directory: Next" $WZ_NEXT 1
-    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the directory page"
-    wz_wait_page "$WZ_PERCENT"
+    wz_to_copy_page
     wz_robot click '#2' >/dev/null || tb_fail "cannot press Cancel on the copy page"
     wz_expect_message "cancel question during copying" "Cancel $WZ_TITLE?" question 7
     [ "$(wz_text "$WZ_PERCENT")" != 100% ] || tb_fail "the question came after the copy had ended"

@@ -43,13 +43,7 @@ exe=$(wz_package versions "${lines[@]}")
 package_time=$(stat -c %Y "$(tb_unix_path "$exe")")
 
 tb_start setup "$exe"
-wz_wait_page "$WZ_EXPLANATION"
-wz_expect_enabled "welcome: Next" $WZ_NEXT 1
-wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the welcome page"
-wz_wait_page "$WZ_FOLDER"
-wz_expect_enabled "directory: Next" $WZ_NEXT 1
-wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the directory page"
-wz_wait_page "$WZ_PERCENT"
+wz_to_copy_page
 wz_expect_enabled "copy page done: Next" $WZ_NEXT 1
 tb_expect "copy page: percentage" "100%" "$(wz_text "$WZ_PERCENT")"
 tb_expect "copy page: status" "Status 3a" "$(wz_text "$WZ_STATUS")"

@@ -20,13 +20,7 @@ visible() {
 
 exe=$(wz_package finish 'NeededRestartNT = Y' 'NeededRestart95 = Y' 'Item01 = T|Readme.txt')
 tb_start setup "$exe"
-wz_wait_page "$WZ_EXPLANATION"
-wz_expect_enabled "welcome: Next" $WZ_NEXT 1
-wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the welcome page"
-wz_wait_page "$WZ_FOLDER"
-wz_expect_enabled "directory: Next" $WZ_NEXT 1
-wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the directory page"
-wz_wait_page "$WZ_PERCENT"
+wz_to_copy_page
 wz_expect_enabled "copy page, when done: Next" $WZ_NEXT 1
 wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the copy page"
 wz_wait_page "$WZ_DETAILS_BUTTON"

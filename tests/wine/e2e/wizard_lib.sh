@@ -108,6 +108,18 @@ wz_wait_page() {
     wz_robot gettext "$1" >/dev/null || tb_fail "no page with control $1 in view"
 }
 
+# wz_to_copy_page -- from the welcome page, press Next there and on the
+# directory page (each with Next enabled) and wait for the copy page.
+wz_to_copy_page() {
+    wz_wait_page "$WZ_EXPLANATION"
+    wz_expect_enabled "welcome: Next" $WZ_NEXT 1
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the welcome page"
+    wz_wait_page "$WZ_FOLDER"
+    wz_expect_enabled "directory: Next" $WZ_NEXT 1
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the directory page"
+    wz_wait_page "$WZ_PERCENT"
+}
+
 wz_text() {
     wz_robot gettext "$1" | tb_value text
 }
