@@ -24,6 +24,13 @@
 
 #define LINK_PATH_WCHARS 260   /* the wide form of the link's path */
 
+/* The shell link's class and the two interfaces used, as the system
+ * registers them.  Defined here rather than taken from libuuid, whose one
+ * object file holds every GUID of the SDK (some 30 KB in the program). */
+static const GUID ShellLinkClass = { 0x00021401, 0, 0, { 0xC0, 0, 0, 0, 0, 0, 0, 0x46 } };
+static const GUID ShellLinkInterface = { 0x000214EE, 0, 0, { 0xC0, 0, 0, 0, 0, 0, 0, 0x46 } };
+static const GUID PersistFileInterface = { 0x0000010B, 0, 0, { 0xC0, 0, 0, 0, 0, 0, 0, 0x46 } };
+
 int CreatePathDirectories(HWND page, const char *path)
 {
     char level[INSTALL_PATH_SIZE];
@@ -62,12 +69,12 @@ static int SaveShellLink(const char *target, const char *linkPath)
     int saved = 0;
     if (FAILED(SystemDll.CoInitialize(NULL)))
         return 0;
-    if (FAILED(SystemDll.CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    if (FAILED(SystemDll.CoCreateInstance(ShellLinkClass, NULL, CLSCTX_INPROC_SERVER, ShellLinkInterface,
                                           (void **)&link)))
         goto done;
     link->SetPath(target);        /* results not tested: Save tells */
     link->SetDescription("");
-    if (FAILED(link->QueryInterface(IID_IPersistFile, (void **)&file)))
+    if (FAILED(link->QueryInterface(PersistFileInterface, (void **)&file)))
         goto done;
     if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, wide, LINK_PATH_WCHARS) == 0)
         goto done;   /* does not convert, or longer than a path can be */

@@ -10,7 +10,6 @@
  */
 #include "package/streams.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "codec/pkware.h"
@@ -26,12 +25,6 @@ long StreamLimit;
 /* explode: a block was refused for the limit, so every later block is
  * dropped too.  Kept apart from the error flag, which a read error sets. */
 static int LimitPassed;
-
-static void *CallocWorkArea(size_t size) { return calloc(1, size); }
-static void FreeCallocWorkArea(void *area) { free(area); }
-
-void *(*AllocWorkArea)(size_t size) = CallocWorkArea;
-void (*FreeWorkArea)(void *area) = FreeCallocWorkArea;
 
 /* explode's reader: the next bytes of the stream, never past its length.  A
  * failed read, or a file that ends before the stream length, sets the error

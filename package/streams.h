@@ -24,7 +24,8 @@ extern uint8_t *StreamDestination;      /* explode: where the next block goes */
 extern long StreamLimit;                /* explode: the most bytes the destination takes */
 
 /* Where the work areas come from: a zero-filled block of the size, or NULL;
- * and its release. */
+ * and its release.  Defined in work_areas.cpp (calloc and free) or, in
+ * setup.exe, which links no C runtime, in work_areas_w32.cpp. */
 extern void *(*AllocWorkArea)(size_t size);
 extern void (*FreeWorkArea)(void *area);
 

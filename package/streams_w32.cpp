@@ -9,7 +9,7 @@
 #include "package/streams.h"
 #include "package/streams_w32.h"
 
-static void *GlobalAllocWorkArea(size_t size)
+void *GlobalAllocWorkArea(size_t size)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (block == NULL)
@@ -20,7 +20,7 @@ static void *GlobalAllocWorkArea(size_t size)
     return area;
 }
 
-static void GlobalFreeWorkArea(void *area)
+void GlobalFreeWorkArea(void *area)
 {
     HGLOBAL block = GlobalHandle(area);
     if (block == NULL)
