@@ -130,3 +130,9 @@ foreach(platform nt 98 win10)
   add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
   set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
+
+# Silent deployment: "/S", "/D=", "/LOG=" and the quiet uninstall command,
+# each run watched for windows by the robot.
+foreach(platform nt 98 win10)
+  add_wine_test(wine_silent_deploy_${platform} silent_deploy.sh ${platform})
+endforeach()
