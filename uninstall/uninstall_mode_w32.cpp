@@ -23,6 +23,12 @@
  * file whose text holds no "MS" line is no recognisable log and ends
  * silently like any other text without one.  Within a whole log, a line
  * that is no complete record is passed over (FindLogRecord).
+ *
+ * The product's run lock (startup/product_lock_w32.h) is taken as soon as
+ * the Title is known, before the log is judged or the question asked: an
+ * installation of the same product started meanwhile ends with
+ * EXIT_ALREADY_RUNNING, so the uninstall never removes a fresh one, and
+ * the log is never read while an installation rewrites it.
  */
 #include "uninstall/uninstall_mode_w32.h"
 
@@ -37,7 +43,9 @@
 #include "package/streams.h"
 #include "package/text.h"
 #include "startup/exit_codes.h"
+#include "startup/product_lock_w32.h"
 #include "uninstall/log.h"
+#include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_engine_w32.h"
 
 /* What ExpandLogFile found. */
@@ -100,6 +108,10 @@ int RunUninstallMode(const char *logPath)
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("UninstallTitle", UninstallCaption, sizeof UninstallCaption);
+    char keyName[TITLE_TEXT_SIZE];
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
+    if (!TakeProductLock(keyName))
+        return EXIT_ALREADY_RUNNING;   /* an install or uninstall of the product is under way */
     if (expanded == LogFileDamaged) {
         MessageBoxA(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;

@@ -130,3 +130,8 @@ foreach(platform nt 98 win10)
   add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
   set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
+
+# One run of a product at a time; restart lines; a changed log refused.
+foreach(platform nt 98)
+  add_wine_test(wine_product_guard_${platform} product_guard.sh ${platform})
+endforeach()

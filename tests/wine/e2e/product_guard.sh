@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# product_guard.sh nt|98 -- one run of a product at a time, and an
+# uninstall that trusts only the log its installer stored.
+#
+# In one prefix, one after the other:
+#   1. two unattended runs of the same package started 0.5 s apart: one
+#      installs (0), the other ends with EXIT_ALREADY_RUNNING (3) having
+#      written nothing (no second log, Unsu01.su);
+#   2. while the uninstaller asks its question, an unattended install and
+#      a second uninstaller each end with 3; the question answered No, the
+#      product stays as installed.
+set -u
+platform=${1:?usage: product_guard.sh nt|98}
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../testbed.sh"
+source "$here/wizard_lib.sh"
+source "$here/engine_lib.sh"
+tb_begin "product_guard_$platform"
+tb_new_prefix "$platform"
+exit_already_running=3 # EXIT_ALREADY_RUNNING in startup/exit_codes.h
+target='C:\Program Files\Wizard Test'
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\WizardTest'
+caption='Remove Wizard Test'
+uninstall_texts=('UninstallConfirm = Remove \b and all of its parts?' 'UnistallFinish = \b has been removed.'
+    'UnistalErr1 = %d missing: %s' 'UnistalErr2 = %d in use: %s' 'UnistalErr3 = Cannot delete %s'
+    'UnistalErr4 = %s still holds %s')
+exe=$(wz_package guard "${uninstall_texts[@]}" 'Item01 = T|Readme.txt')
+
+# The product is installed as one run left it.
+expect_installed() {
+    en_same_file "$1: the product's file" "$target\\Readme.txt" "$TB_LOG/packages/src/T/Readme.txt"
+    [ -e "$(tb_unix_path "$target\\Unsu.su")" ] || tb_fail "$1: no log Unsu.su"
+    en_absent "$1: a second installation's log" "$target\\Unsu01.su"
+    tb_reg_query "$key" UninstallString >/dev/null || tb_fail "$1: no registration"
+}
+
+# 1. Two unattended runs 0.5 s apart.
+tb_start first "$exe" /A
+sleep 0.5
+tb_start second "$exe" /A
+tb_wait first
+rc_first=$?
+tb_wait second
+rc_second=$?
+# Whichever loads first holds the lock; as a rule that is the first.
+tb_expect "two runs 0.5 s apart: exit codes, in order" "0 $exit_already_running" \
+    "$(printf '%s\n' $rc_first $rc_second | sort -n | tr '\n' ' ' | sed 's/ $//')"
+expect_installed "two runs"
+echo "two unattended runs 0.5 s apart: exit $rc_first and $rc_second, one installation"
+
+# 2. Runs started while the uninstaller asks.
+command=$(tb_reg_query "$key" UninstallString) || tb_fail "no uninstall command"
+tb_start uninstaller cmd /c "$command"
+box=$(tb_robot -c 65535 msgbox "$caption") || tb_fail "no uninstall question"
+tb_expect "the uninstall question" 'Remove Wizard Test and all of its parts?' "$(tb_value text <<<"$box")"
+tb_start install "$exe" /A
+tb_wait install
+tb_expect "an install during the uninstall question: exit code" "$exit_already_running" "$?"
+tb_start uninstaller2 cmd /c "$command"
+tb_wait uninstaller2
+tb_expect "a second uninstall during the question: exit code" "$exit_already_running" "$?"
+tb_robot -c 65535 click '#32770' "$caption" '&No' >/dev/null || tb_fail "cannot answer No"
+tb_wait uninstaller
+tb_expect "the uninstall answered No: exit code" 5 "$?"
+expect_installed "after No"
+echo "during the uninstall question: install and uninstall ended with 3; No kept the product"
+
