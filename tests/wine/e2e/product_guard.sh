@@ -9,6 +9,10 @@
 #   2. while the uninstaller asks its question, an unattended install and
 #      a second uninstaller each end with 3; the question answered No, the
 #      product stays as installed.
+#   3. two C (version-compared) files in use: on 98 WININIT.INI gets two
+#      "NUL=" lines, each before its rename; on NT each is one pending
+#      rename over the old file, with no delete of it scheduled on its own.
+#      After the restart both files are the new ones.
 set -u
 platform=${1:?usage: product_guard.sh nt|98}
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -65,3 +69,46 @@ tb_expect "the uninstall answered No: exit code" 5 "$?"
 expect_installed "after No"
 echo "during the uninstall question: install and uninstall ended with 3; No kept the product"
 
+# 3. Two C files in use, replaced at the restart.
+sys=$EN_SYS
+fixtures=$TESTBED_WIN32/engine
+cp "$fixtures/ver1234.dll" "$TB_LOG/packages/src/"
+holder=$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")
+for name in One Two; do
+    cp "$fixtures/ver1000.dll" "$(tb_unix_path "$sys\\$name.dll")"
+    tb_start "hold$name" "$holder" "$sys\\$name.dll" 'C:\release'
+    for ((n = 0; n < 100; n++)); do grep -q holding "$TB_LOG/hold$name.out" 2>/dev/null && break; sleep 0.1; done
+    grep -q holding "$TB_LOG/hold$name.out" || tb_fail "the holder of $name.dll did not start"
+done
+exe=$(wz_package restart 'Title = Restart Test' 'Uninstaller = N' \
+    'Item01 = C|One.dll, src=ver1234.dll' 'Item02 = C|Two.dll, src=ver1234.dll')
+tb_start setup "$exe" /A
+tb_wait setup
+tb_expect "two C files in use: exit code" 0 "$?"
+if [ "$platform" = nt ]; then
+    pending=$(tb_reg_query 'HKLM\System\CurrentControlSet\Control\Session Manager' PendingFileRenameOperations) ||
+        tb_fail "no renames pending for the restart"
+    for name in One Two; do
+        [[ $pending == *"\\??\\$sys\\$name.dl\$\\0!\\??\\$sys\\$name.dll"* ]] ||
+            tb_fail "no rename of $name.dl\$ over $name.dll pending: $pending"
+        [[ $pending == *"\\??\\$sys\\$name.dll\\0\\0"* ]] &&
+            tb_fail "the delete of $name.dll is scheduled on its own: $pending"
+    done
+else
+    ini=$(tr -d '\r' <"$(en_unix_path "$EN_WIN\\WININIT.INI")") || tb_fail "no WININIT.INI"
+    want=$(for name in One Two; do printf 'NUL=%s\n%s=%s\n' "$sys\\$name.dll" "$sys\\$name.dll" "$sys\\$name.dl\$"; done)
+    tb_expect "WININIT.INI: a delete and a rename for each file" "[Rename]"$'\n'"$want" "$ini"
+fi
+touch "$(tb_unix_path 'C:\release')"
+tb_wait holdOne
+tb_wait holdTwo
+# The restart: the session ends and a new one starts.
+tb_stop_prefix || tb_fail "the session did not end cleanly"
+(cd "$TB_PREFIX/drive_c" && wineserver -p) || tb_fail "wineserver -p failed in $TB_PREFIX"
+TB_PREFIX_UP=1
+tb_robot osversion >/dev/null || tb_fail "no program runs in the new session"
+for name in One Two; do
+    en_same_file "$name.dll after the restart" "$sys\\$name.dll" "$fixtures/ver1234.dll"
+    en_absent "$name.dll's temporary after the restart" "$sys\\$name.dl\$"
+done
+echo "two C files in use on $platform: both scheduled and both replaced at the restart"
