@@ -28,7 +28,24 @@ caption='Remove Wizard Test'
 uninstall_texts=('UninstallConfirm = Remove \b and all of its parts?' 'UnistallFinish = \b has been removed.'
     'UnistalErr1 = %d missing: %s' 'UnistalErr2 = %d in use: %s' 'UnistalErr3 = Cannot delete %s'
     'UnistalErr4 = %s still holds %s')
-exe=$(wz_package guard "${uninstall_texts[@]}" 'Item01 = T|Readme.txt')
+# guard_package NAME LINE... -- as wz_package, with the base script's
+# lines of the keys given here left out (supack build refuses a second
+# line of a key).
+guard_package() {
+    local name=$1 dir=$TB_LOG/packages line keys=()
+    shift
+    mkdir -p "$dir/src/T" || tb_fail "cannot make $dir"
+    [ -f "$dir/src/T/Readme.txt" ] || echo "Read me: the wizard test's product." >"$dir/src/T/Readme.txt"
+    for line in "$@"; do keys+=("${line%% *}"); done
+    {
+        for line in "$@"; do printf '%s\r\n' "$line"; done
+        wz_base_script | grep -v -E "^($(IFS='|'; echo "${keys[*]}")) "
+    } >"$dir/$name.su"
+    "$WZ_SUPACK" build "$dir/$name.su" -o "$dir/$name.exe" --source "$dir/src" --quiet ||
+        tb_fail "supack build $name failed"
+    tb_put "$dir/$name.exe" 'C:\Install'
+}
+exe=$(guard_package guard "${uninstall_texts[@]}" 'Item01 = T|Readme.txt')
 
 # The product is installed as one run left it.
 expect_installed() {
@@ -80,7 +97,7 @@ for name in One Two; do
     for ((n = 0; n < 100; n++)); do grep -q holding "$TB_LOG/hold$name.out" 2>/dev/null && break; sleep 0.1; done
     grep -q holding "$TB_LOG/hold$name.out" || tb_fail "the holder of $name.dll did not start"
 done
-exe=$(wz_package restart 'Title = Restart Test' 'Uninstaller = N' \
+exe=$(guard_package restart 'Title = Restart Test' 'Uninstaller = N' \
     'Item01 = C|One.dll, src=ver1234.dll' 'Item02 = C|Two.dll, src=ver1234.dll')
 tb_start setup "$exe" /A
 tb_wait setup
