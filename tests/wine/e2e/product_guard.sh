@@ -99,9 +99,9 @@ for name in One Two; do
 done
 exe=$(guard_package restart 'Title = Restart Test' 'Uninstaller = N' \
     'Item01 = C|One.dll, src=ver1234.dll' 'Item02 = C|Two.dll, src=ver1234.dll')
-tb_start setup "$exe" /A
-tb_wait setup
-tb_expect "two C files in use: exit code" 0 "$?"
+tb_start_code setup "$exe /A"
+tb_wait_code setup
+tb_expect "two C files in use: exit code (done, restart required)" 3010 "$TB_CODE"
 if [ "$platform" = nt ]; then
     pending=$(tb_reg_query 'HKLM\System\CurrentControlSet\Control\Session Manager' PendingFileRenameOperations) ||
         tb_fail "no renames pending for the restart"
