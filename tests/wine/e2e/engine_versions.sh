@@ -42,7 +42,7 @@ for i in "${!names[@]}"; do lines+=("Item0$((i + 1)) = C|${names[$i]}.dll, src=v
 exe=$(wz_package versions "${lines[@]}")
 package_time=$(stat -c %Y "$(tb_unix_path "$exe")")
 
-tb_start setup "$exe"
+tb_start_code setup "$exe"
 wz_to_copy_page
 wz_expect_enabled "copy page done: Next" $WZ_NEXT 1
 tb_expect "copy page: percentage" "100%" "$(wz_text "$WZ_PERCENT")"
@@ -64,8 +64,8 @@ wz_robot click "#$WZ_FINISH" >/dev/null || tb_fail "cannot press Finish again"
 wz_expect_message "restart question again" "Restart now?" question 6
 wz_answer '&No'
 wz_gone
-tb_wait setup
-tb_expect "exit code after No to the restart" "$WZ_EXIT_DONE" "$?"
+tb_wait_code setup
+tb_expect "exit code after No to the restart (done, restart required)" 3010 "$TB_CODE"
 
 # Before the holder lets go: what stayed, what was replaced, what waits.
 en_same_file "same version kept" "$sys\\Same.dll" "$fixtures/ver1234b.dll"

@@ -189,9 +189,9 @@ in_use_install() {
     # The C item: an older, unversioned copy in use.
     printf 'an older helper\r\n' >"$(tb_unix_path "$dll")"
     hold holder "$dll"
-    tb_start setup "$exe" /A
-    tb_wait setup
-    tb_expect "C item in use: exit code" 0 "$?"
+    tb_start_code setup "$exe /A"
+    tb_wait_code setup
+    tb_expect "C item in use: exit code (done, restart required)" 3010 "$TB_CODE"
     tb_expect "C item in use: the held file" 'an older helper' "$(tr -d '\r' <"$(tb_unix_path "$dll")")"
     en_same_file "C item in use: the new file beside it" "$MX_SYS\\MxHelp.dl\$" "$MX_SRC/C/MxHelp.dll"
     local want
