@@ -7,7 +7,8 @@
  * System folders, load the system DLLs from the System folder, initialise
  * the common controls, and resolve the other known folders and the
  * PackagePath.  "/U:" runs uninstall mode; anything else loads the
- * package and runs the wizard, or under "/S" the silent installation.
+ * package, takes the product's run lock and runs the wizard, or under
+ * "/S" the silent installation.
  *
  * "/LOG=" is opened right after the scan, so that every message of the
  * run, the first included, can reach it.  A log that cannot be created
@@ -20,15 +21,18 @@
 #include "package/container.h"
 #include "package/loading_w32.h"
 #include "package/message_log_w32.h"
+#include "package/script.h"
 #include "package/streams_w32.h"
 #include "package/system_dll_w32.h"
 #include "startup/command_line.h"
 #include "startup/exit_codes.h"
 #include "startup/known_folders.h"
+#include "startup/product_lock_w32.h"
 #include "wizard/wizard_state.h"
 #include "startup/run_silent_w32.h"
 #include "startup/run_wizard_w32.h"
 #include "startup/startup_w32.h"
+#include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_mode_w32.h"
 #include "wizard/wizard_messages_w32.h"
 
@@ -51,9 +55,7 @@ static int AnotherWizardRuns(void)
     other = FindWindowA(RUNNING_CLASS, NULL);
     if (other == NULL)
         return 0;
-    if (IsIconic(other))
-        ShowWindow(other, SW_RESTORE);
-    SetForegroundWindow(other);   /* the system may refuse; nothing more to do */
+    BringWindowForward(other);
     return 1;
 }
 
@@ -90,6 +92,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     if (!LoadSetup())
         return LoadSetupEnd == LoadHandedOver ? EXIT_HANDED_OVER : EXIT_INVALID_PACKAGE;
+    char keyName[TITLE_TEXT_SIZE];
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
+    if (!TakeProductLock(keyName))
+        return EXIT_ALREADY_RUNNING;   /* another run of this product is under way */
     if (AutoMode && !CheckCommandLineFolder(switches.folder != NULL))
         return EXIT_REFUSED;
     if (SilentMode)

@@ -137,3 +137,8 @@ endforeach()
 foreach(platform nt 98 win10)
   add_wine_test(wine_silent_deploy_${platform} silent_deploy.sh ${platform})
 endforeach()
+
+# One run of a product at a time; restart lines; a changed log refused.
+foreach(platform nt 98)
+  add_wine_test(wine_product_guard_${platform} product_guard.sh ${platform})
+endforeach()
