@@ -145,6 +145,9 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
         std::string other = LineAt(text, (size_t)at);
         long own = OwnLine(text, key);
         std::string value = InstallerValue(text, key.c_str(), VALUE_WORK_SIZE);
+        /* A line of its own that is never read is an error for a key
+         * that decides what is installed; a key with no line at all is
+         * warned about, as a missing key is. */
         int level = IsInstallKey(key) ? FindingError : FindingWarning;
         if (own >= 0)
             Add(out, line, key, "the lookup of " + key + " finds this line (\"" + other +
@@ -152,7 +155,7 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
                 " and reads \"" + value + "\": move the " + key + " line above this one", level);
         else
             Add(out, line, key, key + " has no line of its own, so its lookup finds this line (\"" +
-                other + "\") and reads \"" + value + "\": add a " + key + " line above this one", level);
+                other + "\") and reads \"" + value + "\": add a " + key + " line above this one");
     }
 }
 
