@@ -201,10 +201,14 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
             ok = 0;
         }
     }
+    for (const KeyNameFault &f : CheckScriptKeyNames(text)) {
+        Complain(At(o, f.line) + f.key + ": " + f.text);
+        ok = 0;
+    }
     /* A destination Windows refuses says more than that it cannot be
      * mirrored below the source folder, so that is said only when the
      * destination is sound. */
-    for (const ItemPathFault &f : CheckItemPaths(items)) {
+    for (const ItemPathFault &f : CheckItemPaths(text, items)) {
         Complain(At(o, items[f.index].line) + items[f.index].key + ": " + f.text);
         refused->insert(f.index);
         ok = 0;

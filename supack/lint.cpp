@@ -377,8 +377,10 @@ static void CheckItems(const std::string &text, const std::vector<ScriptItem> &i
                 "\": it must be K|path (second character \"|\"), a path of at most 125 characters, and a "
                 "shortcut P|link, K|target with a \",\" right after the first field");
     }
-    for (const ItemPathFault &f : CheckItemPaths(items))
+    for (const ItemPathFault &f : CheckItemPaths(text, items))
         Add(out, items[f.index].line, items[f.index].key, f.text);
+    for (const KeyNameFault &f : CheckScriptKeyNames(text))
+        Add(out, f.line, f.key, f.text);
     int ms = FindLogMarkerLine(text);
     if (ms)
         Add(out, ms, "MS", "a line \"MS\" would be taken for the start of the installation log; remove it");
