@@ -187,8 +187,10 @@ static void ReadFileSegments(StdioSeam *s, PackageReport *r)
  * and lint make. */
 static void CheckDestinations(PackageReport *r)
 {
-    for (const ItemPathFault &f : CheckItemPaths(r->items))
+    for (const ItemPathFault &f : CheckItemPaths(r->script, r->items))
         r->problems.push_back(ItemName(r->items[f.index]) + ": " + f.text);
+    for (const KeyNameFault &f : CheckScriptKeyNames(r->script))
+        r->problems.push_back(f.key + (f.line ? " (line " + std::to_string(f.line) + ")" : "") + ": " + f.text);
 }
 
 int ReadPackage(const char *path, PackageReport *r)
@@ -233,7 +235,7 @@ int ReadPackage(const char *path, PackageReport *r)
     Title[0] = 0;
     LookupScriptKey("Title", Title, sizeof Title);
     char wrong[ITEM_VALUE_SIZE];
-    if (!BuildItemTable(&s.seam, r->secondMarker, path, wrong, sizeof wrong)) {
+    if (!BuildItemTable(&s.seam, r->secondMarker, path, DestinationsUnchecked, wrong, sizeof wrong)) {
         std::string where;
         for (const ScriptItem &item : r->items)
             if (item.value == wrong) {
