@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "package/container.h"
+#include "package/package_signature.h"
 #include "supack/lint.h"
 #include "supack/package_reader.h"
 #include "supack/progress.h"
@@ -568,6 +569,8 @@ int BuildCommand(int argc, char **argv)
                  "assembles the marker at run time");
         ok = 0;
     }
+    /* Signed later, the package is summed with these taken as zero. */
+    ClearSignatureFields(image.data(), image.size(), ClearAlways);
     std::string input;
     if (OutputIsAnInput(o, files, &input)) {
         Complain("the output " + o.output + " is " + input + ", which the build reads: writing the package "

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "package/package_signature.h"
 #include "supack/package_reader.h"
 #include "supack/segments.h"
 #include "supack/tool.h"
@@ -84,6 +85,9 @@ int ListCommand(int argc, char **argv)
     }
     printf("%s: %ld bytes, program image %ld bytes, sum %s\n", Printable(r.path).c_str(), r.size, r.imageLength,
            r.sumOk ? "ok" : "WRONG");
+    if (r.certificateTable >= 0)
+        printf("signed: a certificate table of %ld bytes at offset %ld ends the file; the package is read "
+               "as built, up to it\n", r.certificateBytes, r.certificateTable);
     printf("script: %zu bytes of text, packed into %u (%s)\n", r.script.size(), r.scriptStreamLength,
            StreamKind(r.scriptMode, r.scriptDictBits).c_str());
     printf("options:\n");
@@ -228,7 +232,10 @@ static int CopyImage(FILE *package, long length, const fs::path &path)
     uint8_t block[65536];
     for (long done = 0; ok && done < length;) {
         size_t n = (size_t)(length - done < (long)sizeof block ? length - done : (long)sizeof block);
-        ok = fread(block, 1, n, package) == n && fwrite(block, 1, n, out) == n;
+        ok = fread(block, 1, n, package) == n;
+        if (ok && done == 0)
+            ClearSignatureFields(block, n, ClearIfSigned);   /* as built: a signer's fields name a table it lacks */
+        ok = ok && fwrite(block, 1, n, out) == n;
         done += (long)n;
     }
     int saved = errno;

@@ -50,6 +50,9 @@ int VerifyCommand(int argc, char **argv)
     if (r.imageLength >= 0) {
         printf("%s: %ld bytes, program image %ld bytes, sum %s\n", path.c_str(), r.size, r.imageLength,
                r.sumOk ? "ok" : "WRONG");
+        if (r.certificateTable >= 0)
+            printf("signed: a certificate table of %ld bytes at offset %ld ends the file; the package is read "
+                   "as built, up to it\n", r.certificateBytes, r.certificateTable);
         printf("script: %u bytes packed (%s), %zu bytes of text\n", r.scriptStreamLength,
                StreamKind(r.scriptMode, r.scriptDictBits).c_str(), r.script.size());
     }
