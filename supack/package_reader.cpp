@@ -17,7 +17,10 @@
 #include "package/container.h"
 #include "package/package_signature.h"
 #include "package/script.h"
+#include "supack/pe_resources.h"
 #include "supack/segments.h"
+
+#define FACE_IMAGE_MOST_BYTES (64l << 20)   /* a larger image is not read for its icon and version */
 
 static int ReadAt(StdioSeam *s, long offset, size_t length, std::vector<uint8_t> *bytes)
 {
@@ -220,6 +223,13 @@ int ReadPackage(const char *path, PackageReport *r)
     if (r->imageLength < 2 || !ReadAt(&s, 0, 2, &head) || head[0] != 'M' || head[1] != 'Z')
         r->warnings.push_back("the program image does not begin with \"MZ\": it is not a Windows program");
     CheckSignerFields(&s, r);
+    std::vector<uint8_t> image;
+    if (r->imageLength <= FACE_IMAGE_MOST_BYTES && ReadAt(&s, 0, (size_t)r->imageLength, &image)) {
+        r->face = DescribeFace(image);
+        if (!r->face.problem.empty() && HasPeHeader(image))
+            r->warnings.push_back("the program image's resources: " + r->face.problem +
+                                  " (Explorer shows no icon or version for it)");
+    }
 
     ReadScriptSegment(&s, r);
     r->items = ReadScriptItems(r->script);

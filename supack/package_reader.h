@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "supack/product_face.h"
 #include "supack/script_checks.h"
 
 struct PackageSegment {
@@ -35,6 +36,7 @@ struct PackageReport {
     long certificateTable = -1;   /* offset of a signer's certificate table, -1 when unsigned */
     long certificateBytes = 0;
     int signerFieldsBuilt = 1;    /* 0 when the image's CheckSum and security entry are not zero as built */
+    FaceReport face;              /* the image's icon and version resource */
     uint32_t scriptStreamLength = 0;
     int scriptMode = -1, scriptDictBits = -1, scriptResult = -1;
     std::string script;         /* the expanded script text */

@@ -38,6 +38,23 @@ static const char LintHelp[] =
     "Each finding names the line and the key.\n"
     "Exit: 0 nothing found, 1 findings, 2 usage, 3 the script cannot be read.\n";
 
+/* What Explorer shows of the package: its icon and version resource. */
+static void PrintFace(const FaceReport &face)
+{
+    std::string icons;
+    for (const std::string &i : face.icons)
+        icons += (icons.empty() ? "" : ", ") + i;
+    printf("image: icon %s\n", icons.empty() ? "none" : icons.c_str());
+    if (face.fixedVersion.empty()) {
+        printf("image: no version resource\n");
+        return;
+    }
+    std::string strings;
+    for (const auto &kv : face.strings)
+        strings += (strings.empty() ? "" : ", ") + kv.first + " \"" + kv.second + "\"";
+    printf("image: version %s: %s\n", face.fixedVersion.c_str(), Printable(strings).c_str());
+}
+
 int VerifyCommand(int argc, char **argv)
 {
     if (argc != 2 || IsHelp(argv[1])) {
@@ -53,6 +70,7 @@ int VerifyCommand(int argc, char **argv)
         if (r.certificateTable >= 0)
             printf("signed: a certificate table of %ld bytes at offset %ld ends the file; the package is read "
                    "as built, up to it\n", r.certificateBytes, r.certificateTable);
+        PrintFace(r.face);
         printf("script: %u bytes packed (%s), %zu bytes of text\n", r.scriptStreamLength,
                StreamKind(r.scriptMode, r.scriptDictBits).c_str(), r.script.size());
     }
