@@ -7,21 +7,24 @@
  * System folders, load the system DLLs from the System folder, initialise
  * the common controls, and resolve the other known folders and the
  * PackagePath.  "/U:" runs uninstall mode; anything else loads the
- * package and runs the wizard.
+ * package, takes the product's run lock and runs the wizard.
  */
 #include <windows.h>
 #include <commctrl.h>
 
 #include "package/container.h"
 #include "package/loading_w32.h"
+#include "package/script.h"
 #include "package/streams_w32.h"
 #include "package/system_dll_w32.h"
 #include "startup/command_line.h"
 #include "startup/exit_codes.h"
 #include "startup/known_folders.h"
+#include "startup/product_lock_w32.h"
 #include "wizard/wizard_state.h"
 #include "startup/run_wizard_w32.h"
 #include "startup/startup_w32.h"
+#include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_mode_w32.h"
 #include "wizard/wizard_messages_w32.h"
 
@@ -44,9 +47,7 @@ static int AnotherWizardRuns(void)
     other = FindWindowA(RUNNING_CLASS, NULL);
     if (other == NULL)
         return 0;
-    if (IsIconic(other))
-        ShowWindow(other, SW_RESTORE);
-    SetForegroundWindow(other);   /* the system may refuse; nothing more to do */
+    BringWindowForward(other);
     return 1;
 }
 
@@ -77,5 +78,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     if (!LoadSetup())
         return LoadSetupEnd == LoadHandedOver ? EXIT_HANDED_OVER : EXIT_INVALID_PACKAGE;
+    char keyName[TITLE_TEXT_SIZE];
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
+    if (!TakeProductLock(keyName))
+        return EXIT_ALREADY_RUNNING;   /* another run of this product is under way */
     return RunWizard();
 }

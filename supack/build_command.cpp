@@ -48,7 +48,7 @@ namespace fs = std::filesystem;
 static const char BuildHelp[] =
     "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--jobs N]\n"
     "                    [--icon FILE.ico] [--product-version X.Y.Z] [--company NAME]\n"
-    "                    [--progress] [--quiet]\n"
+    "                    [--progress] [--quiet] [--strict]\n"
     "\n"
     "Pack SCRIPT and the files its item lines name into the setup package PACKAGE.\n"
     "\n"
@@ -67,13 +67,15 @@ static const char BuildHelp[] =
     "                        is the same whatever N\n"
     "  --progress            show progress on stderr, one line per file when it is not a\n"
     "                        terminal (default: only on a terminal, for builds over 1 MiB)\n"
-    "  -q, --quiet           no progress, warnings or summary\n"
+    "  -q, --quiet           no progress, notes or summary (warnings and errors are shown)\n"
+    "  --strict              refuse the script when lint has a warning, as for an error\n"
     "\n"
     "A file item K|path takes its file from <source>/<kind folder>/<path with / for \\>: the\n"
     "kind folder is the letter itself for A-Z and 0-9 (T/Bin/app.exe for T|Bin\\app.exe),\n"
     "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
-    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O,\n"
+    "folder.  Lint's errors refuse the build; its warnings and notes are shown.\n"
+    "Exit: 0 written, 1 refused (with --strict also for a warning), 2 usage, 3 I/O,\n"
     "4 memory ran out (the optimal parse needs about 35 times the size of each file it packs).\n";
 
 /* The temporary file being written, removed if the build is interrupted. */
@@ -92,6 +94,7 @@ struct BuildOptions {
     std::vector<std::string> sources;
     FaceOptions face;   /* --icon, --product-version, --company */
     int quiet = 0;
+    int strict = 0;     /* --strict: a lint warning refuses the build */
     int progress = 0;   /* --progress */
     unsigned jobs = 0;  /* --jobs; 0: one per core */
 };
@@ -136,6 +139,8 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->progress = 1;
         } else if (a == "-q" || a == "--quiet") {
             o->quiet = 1;
+        } else if (a == "--strict") {
+            o->strict = 1;
         } else if (a[0] != '-' && o->script.empty()) {
             o->script = a;
         } else {
@@ -177,54 +182,22 @@ static std::string At(const BuildOptions &o, int line)
     return at + ": ";
 }
 
-/* Checks on the script alone; each refusal is reported, 0 when any.  The
- * items refused are put into refused, so no source is looked for them. */
+/* Checks on the script alone that lint does not make; each refusal is
+ * reported, 0 when any.  The items lint refuses (a line setup loading
+ * rejects, a destination Windows cannot create) are put into refused, so
+ * that no source is looked for them. */
 static int CheckScript(const BuildOptions &o, const std::string &text, const std::vector<ScriptItem> &items,
                        std::set<size_t> *refused)
 {
     int ok = 1;
-    size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        Complain(At(o, LineNumberAt(text, nul)) + "the script holds a NUL byte; the installer would "
-                 "ignore everything behind it: save the script as plain ANSI text");
-        ok = 0;
-    }
-    int ms = FindLogMarkerLine(text);
-    if (ms) {
-        Complain(At(o, ms) + "the line \"MS\" would be taken for the start of the installation log "
-                 "and hide it from the uninstaller: remove or reword that line");
-        ok = 0;
-    }
-    int cr = FindLoneCarriageReturnLine(text);
-    if (cr) {
-        Complain(At(o, cr) + "a CR without an LF ends this line, and the installer starts a line only "
-                 "after an LF, so the text behind it is never read (a script saved with CR line ends has "
-                 "one line): save the script with CR LF line ends");
-        ok = 0;
-    }
-    for (size_t i = 0; i < items.size(); i++) {
-        const ScriptItem &item = items[i];
-        if (i == MAX_ITEMS) {
-            Complain(At(o, item.line) + item.key + ": more than 64 item lines; the installer's table holds "
-                     "64 and would reject the package: merge or drop item lines");
-            ok = 0;
-        }
-        if (!item.accepted) {
-            Complain(At(o, item.line) + item.key + " \"" + item.value + "\": setup loading would reject "
-                     "this line; write K|path (a kind letter, \"|\", a path of at most 125 characters), "
-                     "and for a shortcut P|link.lnk, K|target with the \",\" right after the first field");
+    for (size_t i = 0; i < items.size(); i++)
+        if (!items[i].accepted)
             refused->insert(i);
-            ok = 0;
-        }
-    }
+    for (const ItemPathFault &f : CheckItemPaths(items))
+        refused->insert(f.index);
     /* A destination Windows refuses says more than that it cannot be
      * mirrored below the source folder, so that is said only when the
      * destination is sound. */
-    for (const ItemPathFault &f : CheckItemPaths(items)) {
-        Complain(At(o, items[f.index].line) + items[f.index].key + ": " + f.text);
-        refused->insert(f.index);
-        ok = 0;
-    }
     for (size_t i = 0; i < items.size(); i++) {
         const ScriptItem &item = items[i];
         if (item.accepted && !item.shortcut && !item.sourceProblem.empty() && !refused->count(i)) {
@@ -241,6 +214,45 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
                  std::to_string(need) + " of the 32,000 bytes of the script buffer: shorten the texts or "
                  "use fewer or shorter item paths");
         ok = 0;
+    }
+    return ok;
+}
+
+/* Show lint's findings: errors as refusals, warnings always, notes unless
+ * quiet.  0 when the script is refused: an error, or with --strict a
+ * warning. */
+static int ShowFindings(const BuildOptions &o, const std::vector<LintFinding> &findings)
+{
+    int errors = 0, warnings = 0;
+    for (const LintFinding &f : findings) {
+        std::string said = At(o, f.line) + f.key + ": " + f.text;
+        if (f.level == FindingError) {
+            Complain(said);
+            errors++;
+        } else if (f.level == FindingWarning) {
+            Complain("warning: " + said);
+            warnings++;
+        } else if (!o.quiet) {
+            Complain("note: " + said);
+        }
+    }
+    if (o.strict && warnings)
+        Complain(std::to_string(warnings) + " warning(s), and --strict refuses the script for each: fix them, or "
+                 "build without --strict");
+    return !errors && !(o.strict && warnings);
+}
+
+/* Every --source folder exists; 0 after naming each one that does not,
+ * once, rather than once for every item looked for there. */
+static int CheckSourceFolders(const BuildOptions &o)
+{
+    int ok = 1;
+    for (const std::string &dir : o.sources) {
+        std::error_code error;
+        if (!fs::is_directory(dir, error)) {
+            Complain("--source " + dir + ": no such folder: give the folder that holds the product's files");
+            ok = 0;
+        }
     }
     return ok;
 }
@@ -549,15 +561,18 @@ int BuildCommand(int argc, char **argv)
         Complain("cannot read the script " + o.script + ": " + strerror(errno));
         return EXIT_IO;
     }
-    std::string text(scriptBytes.begin(), scriptBytes.end());
-    if (!o.quiet)
-        for (const LintFinding &f : LintScript(text))
-            Complain("warning: " + At(o, f.line) + f.key + ": " + f.text);
+    /* The script is packed as the installer is to read it: in code page
+     * 1252 with CR LF line ends (the notes say what was changed). */
+    std::string text;
+    int ok = ShowFindings(o, LintScript(std::string(scriptBytes.begin(), scriptBytes.end()), &text));
+    scriptBytes.assign(text.begin(), text.end());
 
     std::vector<ScriptItem> items = ReadScriptItems(text);
     std::vector<PackedFile> files;
     std::set<size_t> refused;
-    int ok = CheckScript(o, text, items, &refused);
+    ok = CheckScript(o, text, items, &refused) && ok;
+    if (!CheckSourceFolders(o))
+        return EXIT_IO;
     ok = FindSources(o, items, refused, &files) && ok;
 
     if (o.image.empty())
@@ -620,6 +635,12 @@ int BuildCommand(int argc, char **argv)
 
     std::string temp = o.output + ".supack-tmp";
     std::error_code error;
+    fs::path outDir = fs::path(o.output).parent_path();
+    if (!outDir.empty() && !fs::is_directory(outDir, error)) {
+        Complain("cannot write " + o.output + ": the folder " + outDir.string() + " does not exist: make it "
+                 "first or give another -o");
+        return EXIT_IO;
+    }
     if (fs::exists(temp, error)) {
         Complain(temp + " exists, perhaps from a build that was killed: remove it and build again");
         return EXIT_IO;

@@ -54,8 +54,10 @@ BannerFontFace  = Arial
 BackColor       = B
 ; Font of the wizard pages: a face name, or DEFAULT for the pages' own.
 DialogsFontFace = DEFAULT
-; Height of that font, read only when a face is named.
-DialogsFontSize = 8
+; Height of that font in pixels, read only when a face is named: the
+; text cell when positive, the character height when negative.  13 (or
+; -11) is the pages' own 8-point text at 96 dots per inch.
+DialogsFontSize = 13
 ; Y: a newer package of the same name on drive A is started instead.
 TryOnFloppy     = N
 ; Y, a separator and a file name (Y,MyProduct.exe) make an upgrade: it

@@ -7,6 +7,7 @@
  */
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -26,17 +27,24 @@ static const char VerifyHelp[] =
     "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage.\n";
 
 static const char LintHelp[] =
-    "usage: supack lint SCRIPT\n"
+    "usage: supack lint SCRIPT [--strict]\n"
     "\n"
-    "Report faults in a setup script that load silently but install wrong: keys shadowed by a\n"
-    "longer key's line above them, keys the installer looks up that are missing, placeholders\n"
-    "that do not match the arguments passed, a \";\" that cuts a value (one written right after\n"
-    "a character of the value with text behind it), values longer than their buffers, \"\\b\" or\n"
-    "\"\\n\" inside a path, an unreadable FileDateTime, item lines setup loading rejects, a\n"
-    "65th item line, a line \"MS\", destinations Windows cannot create (device names, <>:\"|?*,\n"
-    "a trailing dot, a folder, a file that is another item's folder) and a CR without an LF.\n"
-    "Each finding names the line and the key.\n"
-    "Exit: 0 nothing found, 1 findings, 2 usage, 3 the script cannot be read.\n";
+    "Report what in a setup script would install wrong, fail, or show wrong, each finding as\n"
+    "LEVEL: FILE:LINE: KEY: what is wrong; what to write.  An error is what build refuses: an\n"
+    "item line setup loading rejects or never reads (Item1, Item 9, a second Item05), a\n"
+    "destination Windows cannot create, a shortcut without .lnk, a registry name naming its\n"
+    "root key, NeededSpace with a unit, a driver name with its extension, an Upgrade whose\n"
+    "file no item installs, placeholders the installer would crash on, a line \"MS\", a CR\n"
+    "without an LF, a character code page 1252 lacks.  A warning is what shows wrong: a\n"
+    "mistyped key (with the nearest key named) or one in another case, missing keys, a \";\"\n"
+    "that cuts a value, a value longer than its buffer, a page text longer than its control\n"
+    "at the script's font.  A note says what build changes on the way: a UTF-8 byte order\n"
+    "mark dropped, UTF-8 converted to code page 1252, LF line ends made CR LF.\n"
+    "\n"
+    "  --strict   warnings count as errors (as build --strict refuses them)\n"
+    "\n"
+    "Exit: 0 no error (and with --strict no warning), 1 errors, 2 usage, 3 the script cannot\n"
+    "be read.\n";
 
 /* What Explorer shows of the package: its icon and version resource. */
 static void PrintFace(const FaceReport &face)
@@ -102,21 +110,41 @@ int VerifyCommand(int argc, char **argv)
 
 int LintCommand(int argc, char **argv)
 {
-    if (argc != 2 || IsHelp(argv[1])) {
-        fputs(LintHelp, argc == 2 ? stdout : stderr);
-        return argc == 2 ? EXIT_DONE : EXIT_USAGE;
+    const char *script = NULL;
+    int strict = 0;
+    for (int i = 1; i < argc; i++) {
+        if (IsHelp(argv[i])) {
+            fputs(LintHelp, stdout);
+            return EXIT_DONE;
+        }
+        if (strcmp(argv[i], "--strict") == 0)
+            strict = 1;
+        else if (argv[i][0] != '-' && !script)
+            script = argv[i];
+        else
+            script = "";
+    }
+    if (!script || !*script) {
+        fputs(LintHelp, stderr);
+        return EXIT_USAGE;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(argv[1], &bytes)) {
-        Complain(std::string("cannot read ") + argv[1]);
+    if (!ReadWholeFile(script, &bytes)) {
+        Complain(std::string("cannot read ") + script);
         return EXIT_IO;
     }
     std::vector<LintFinding> findings = LintScript(std::string(bytes.begin(), bytes.end()));
+    size_t count[3] = { 0, 0, 0 };
     for (const LintFinding &f : findings) {
-        std::string where = std::string(argv[1]) + (f.line ? ":" + std::to_string(f.line) : "");
-        printf("%s\n", Printable(where + ": " + f.key + ": " + f.text).c_str());
+        std::string where = std::string(script) + (f.line ? ":" + std::to_string(f.line) : "");
+        printf("%s\n", Printable(std::string(FindingLevelName(f.level)) + ": " + where + ": " + f.key + ": " +
+                                 f.text).c_str());
+        count[f.level]++;
     }
+    int refused = count[FindingError] || (strict && count[FindingWarning]);
     if (!findings.empty())
-        fprintf(stderr, "supack: lint: %zu finding(s) in %s\n", findings.size(), argv[1]);
-    return findings.empty() ? EXIT_DONE : EXIT_REFUSED;
+        fprintf(stderr, "supack: lint: %s: %zu error(s), %zu warning(s), %zu note(s)%s\n", Printable(script).c_str(),
+                count[FindingError], count[FindingWarning], count[FindingNote],
+                strict && count[FindingWarning] ? " (--strict: warnings count as errors)" : "");
+    return refused ? EXIT_REFUSED : EXIT_DONE;
 }

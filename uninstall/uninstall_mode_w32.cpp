@@ -20,9 +20,21 @@
  * message, the invalid-package text (it speaks of the uninstaller too),
  * under the "UninstallTitle" caption and with its error icon, and the run
  * ends with EXIT_LOG_DAMAGED before the confirmation is asked.  A damaged
- * file whose text holds no "MS" line is no recognisable log and ends
- * silently like any other text without one.  Within a whole log, a line
+ * file whose text holds no "MS" line is no recognisable log, and is
+ * treated like any other text without one (below).  Within a whole log, a line
  * that is no complete record is passed over (FindLogRecord).
+ *
+ * The product's run lock (startup/product_lock_w32.h) is taken as soon as
+ * the Title is known, before the log is judged or the question asked: an
+ * installation of the same product started meanwhile ends with
+ * EXIT_ALREADY_RUNNING, so the uninstall never removes a fresh one, and
+ * the log is never read while an installation rewrites it.
+ *
+ * A log file that does not exist, is empty or holds no "MS" line leaves
+ * the product's entry in the list of installed software with a command
+ * that can do nothing: when an entry names this very command, the user is
+ * offered to take it off (stale_entry_w32.cpp); with none, the run ends
+ * silently with EXIT_DONE.
  */
 #include "uninstall/uninstall_mode_w32.h"
 
@@ -37,7 +49,10 @@
 #include "package/streams.h"
 #include "package/text.h"
 #include "startup/exit_codes.h"
+#include "startup/product_lock_w32.h"
 #include "uninstall/log.h"
+#include "uninstall/removal_plan.h"
+#include "uninstall/stale_entry_w32.h"
 #include "uninstall/uninstall_engine_w32.h"
 
 /* What ExpandLogFile found. */
@@ -70,6 +85,16 @@ static int ExpandLogFile(void)
     return result;
 }
 
+/* 1 when no file or folder of the log path exists: a log that exists but
+ * cannot be opened (held, no access) is not gone. */
+static int LogFileGone(void)
+{
+    if (GetFileAttributesA(LogPath) != INVALID_FILE_ATTRIBUTES)
+        return 0;
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 /* The exit code for an engine that stopped. */
 static int StoppedExitCode(void)
 {
@@ -92,14 +117,18 @@ int RunUninstallMode(const char *logPath)
     }
     int expanded = ExpandLogFile();
     if (expanded == LogFileMissing)
-        return EXIT_DONE;
+        return LogFileGone() ? HandleStaleEntry(LogPath) : EXIT_DONE;
     long start = FindLogStart(SetupScript);
     if (start < 0)
-        return EXIT_DONE;
+        return HandleStaleEntry(LogPath);   /* empty, or no log in it */
     LogStart = (size_t)start;
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("UninstallTitle", UninstallCaption, sizeof UninstallCaption);
+    char keyName[TITLE_TEXT_SIZE];
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
+    if (!TakeProductLock(keyName))
+        return EXIT_ALREADY_RUNNING;   /* an install or uninstall of the product is under way */
     if (expanded == LogFileDamaged) {
         MessageBoxA(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;

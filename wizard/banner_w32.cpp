@@ -168,8 +168,11 @@ static void PaintBanner(HWND window)
  *     every pass or the log holds no change at all, EXIT_LEFT_IN_PLACE when
  *     what was installed stays (the "Uninstaller" option is off, or the
  *     roll-back stopped part way);
- *   - a finished installation: EXIT_DONE, or EXIT_DONE_WITH_FAILURES when
- *     the sequence reported a failure and went on.
+ *   - a finished installation: EXIT_DONE_WITH_FAILURES when the sequence
+ *     reported a failure and went on; else EXIT_RESTART_REQUIRED when a
+ *     restart is due (a file in use waits for it, or the script says the
+ *     driver needs it), also when the restart question was answered No or
+ *     the unattended run asked none; else EXIT_DONE.
  */
 static int ChooseExitCode(int rolledBack)
 {
@@ -181,7 +184,9 @@ static int ChooseExitCode(int rolledBack)
         int nothingLeft = rolledBack == 1 || SetupScript[LogStart] == 0;
         return nothingLeft ? EXIT_ROLLED_BACK : EXIT_LEFT_IN_PLACE;
     }
-    return FailurePassedOver ? EXIT_DONE_WITH_FAILURES : EXIT_DONE;
+    if (FailurePassedOver)
+        return EXIT_DONE_WITH_FAILURES;
+    return RestartNeeded ? EXIT_RESTART_REQUIRED : EXIT_DONE;
 }
 
 static void OnBannerClose(HWND window)

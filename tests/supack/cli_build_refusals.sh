@@ -39,11 +39,11 @@ refuse "$WORK/ok.script" "the program image holds the segment marker at offset 2
 
 # A NUL byte inside the script.
 printf 'Title = Acme\r\nItem01 = W|notes.txt\r\nMsgInit = a\0b\r\n' > "$WORK/nul.script"
-refuse "$WORK/nul.script" "nul.script:3: the script holds a NUL byte" --image "$WORK/image.exe"
+refuse "$WORK/nul.script" "nul.script:3: NUL: the script holds a NUL byte" --image "$WORK/image.exe"
 
 # CR line ends only: the installer would find the first line alone.
 printf 'Title = Acme\rItem01 = W|notes.txt\r' > "$WORK/cr.script"
-refuse "$WORK/cr.script" "cr.script:1: a CR without an LF ends this line" --image "$WORK/image.exe"
+refuse "$WORK/cr.script" "cr.script:1: CR: a CR without an LF ends this line" --image "$WORK/image.exe"
 
 # An empty program image.
 : > "$WORK/empty.exe"

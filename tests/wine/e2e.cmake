@@ -27,6 +27,7 @@ foreach(platform nt 98)
   add_wine_test(wine_uninstall_remove_${platform} uninstall_remove.sh ${platform})
   add_wine_test(wine_uninstall_checks_${platform} uninstall_checks.sh ${platform})
   add_wine_test(wine_uninstall_damaged_${platform} uninstall_damaged.sh ${platform})
+  add_wine_test(wine_uninstall_stale_${platform} uninstall_stale.sh ${platform})
 endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
@@ -133,4 +134,9 @@ foreach(platform nt 98 win10)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
   add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
   set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
+
+# One run of a product at a time; restart lines; a changed log refused.
+foreach(platform nt 98)
+  add_wine_test(wine_product_guard_${platform} product_guard.sh ${platform})
 endforeach()
