@@ -20,6 +20,14 @@
  *    ends the same way: the installation could log nothing.
  *  - A 65th item line is a wrong line (the table holds 64): the message
  *    names it.  BuildItemTable decides this.
+ *  - So is an item whose destination is no full path once its kind letter
+ *    is expanded (a relative path, an unknown kind letter, a T item when
+ *    no target folder can be set) or holds a name Windows refuses (a
+ *    device name, "/"), and a registry key name that would name its
+ *    parent key (empty, only backslashes, a backslash at either end, an
+ *    empty part): the rules of package/name_rules.cpp, which the packaging
+ *    tool applies too.  Installing would reach files and keys outside the
+ *    product.  A key name's line is shown as "Key = value".
  *  - A "FileDateTime" that is neither missing nor "DEFAULT" and does not
  *    read as a valid date and time, or whose date the system cannot convert
  *    (31 February), gives the package file's own time, as "DEFAULT" does.
@@ -326,7 +334,9 @@ int LoadSetup(void)
     SetPackageFileTime(&own);
     ReadInstallOptions(IsWindowsNT(), ProgramFilesFolder);
 
-    if (!BuildItemTable(package, second, PackagePath, wrong, sizeof wrong))
+    if (!CheckOptionKeyNames(wrong, sizeof wrong))
+        return FailLoading(wrong);
+    if (!BuildItemTable(package, second, PackagePath, ItemDestinationRule(), wrong, sizeof wrong))
         return FailLoading(wrong);
     SystemDll.LZClose(PackageLz);
     PackageLz = -1;

@@ -9,6 +9,8 @@
 
 #include <string.h>
 
+#include "package/items.h"
+#include "package/name_rules.h"
 #include "package/script.h"
 #include "package/text.h"
 
@@ -193,4 +195,28 @@ int BuildFloppyPath(const char *packagePath, char *out, size_t size)
         return 0;
     }
     return 1;
+}
+
+int ItemDestinationRule(void)
+{
+    return DefaultTargetFolder[0] == 0 && !UpgradeOn ? DestinationsNoTarget : DestinationsChecked;
+}
+
+int CheckOptionKeyNames(char *wrong, size_t size)
+{
+    const char *texts[KEY_OPTION_COUNT];
+    int fault;
+    texts[KeyOptionTitle] = Title;
+    texts[KeyOptionRegistry] = RegistryText;
+    texts[KeyOptionRegistryX] = RegistryXText;
+    texts[KeyOptionRegistryY] = RegistryYText;
+    texts[KeyOptionNTSys] = RegistryNTSysText;
+    texts[KeyOptionFsd] = RegistryFsdText;
+    int refused = FindRefusedKeyName(texts, &fault);
+    if (refused < 0)
+        return 1;
+    CopyText(wrong, size, KeyOptionNames[refused]);   /* the line is only shown: cutting it is harmless */
+    AppendText(wrong, size, " = ");
+    AppendText(wrong, size, texts[refused]);
+    return 0;
 }

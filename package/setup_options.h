@@ -51,6 +51,22 @@ void ReadPackageOptions(void);
  */
 void ReadInstallOptions(int isNT, const char *programFilesFolder);
 
+/* How setup loading checks item destinations (BuildItemTable): with
+ * DestinationsNoTarget when no page can set a target folder ("DirTarget"
+ * empty, "Upgrade" off), so that a T item would land in the current
+ * folder; else DestinationsChecked.  Read after ReadPackageOptions and
+ * ReadInstallOptions. */
+int ItemDestinationRule(void);
+
+/*
+ * The registration key name (the Title without blanks) and the registry
+ * and driver names that are on, checked with FindRefusedKeyName
+ * (package/name_rules.h).  Returns 1, or 0 with the refused option as a
+ * line "Key = value" in wrong (size bytes) for the invalid-package message.
+ * Read after the Title and ReadInstallOptions.
+ */
+int CheckOptionKeyNames(char *wrong, size_t size);
+
 /* 1 when value is missing ("<" first) or "DEFAULT" in any case: the
  * option's built-in default applies. */
 int IsDefaultValue(const char *value);

@@ -193,7 +193,7 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
     for (size_t i = 0; i < items.size(); i++)
         if (!items[i].accepted)
             refused->insert(i);
-    for (const ItemPathFault &f : CheckItemPaths(items))
+    for (const ItemPathFault &f : CheckItemPaths(text, items))
         refused->insert(f.index);
     /* A destination Windows refuses says more than that it cannot be
      * mirrored below the source folder, so that is said only when the

@@ -372,8 +372,10 @@ static void CheckItems(const std::string &text, const std::vector<ScriptItem> &i
                 "K|path (a kind letter, \"|\", a path of at most 125 characters), and for a shortcut P|link.lnk, "
                 "K|target with the \",\" right after the first field", FindingError);
     }
-    for (const ItemPathFault &f : CheckItemPaths(items))
+    for (const ItemPathFault &f : CheckItemPaths(text, items))
         Add(out, items[f.index].line, items[f.index].key, f.text, FindingError);
+    for (const KeyNameFault &f : CheckScriptKeyNames(text))
+        Add(out, f.line, f.key, f.text, FindingError);
     int ms = FindLogMarkerLine(text);
     if (ms)
         Add(out, ms, "MS", "the line \"MS\" would be taken for the start of the installation log and hide "

@@ -153,8 +153,10 @@ static void ReadFileSegments(StdioSeam *s, FileSeam *segments, PackageReport *r)
  * and lint make. */
 static void CheckDestinations(PackageReport *r)
 {
-    for (const ItemPathFault &f : CheckItemPaths(r->items))
+    for (const ItemPathFault &f : CheckItemPaths(r->script, r->items))
         r->problems.push_back(ItemName(r->items[f.index]) + ": " + f.text);
+    for (const KeyNameFault &f : CheckScriptKeyNames(r->script))
+        r->problems.push_back(f.key + (f.line ? " (line " + std::to_string(f.line) + ")" : "") + ": " + f.text);
 }
 
 /* A signer changes the image's CheckSum and security entry, and a signed
@@ -238,7 +240,7 @@ int ReadPackage(const char *path, PackageReport *r)
     Title[0] = 0;
     LookupScriptKey("Title", Title, sizeof Title);
     char wrong[ITEM_VALUE_SIZE];
-    if (!BuildItemTable(&segments.seam, r->secondMarker, path, wrong, sizeof wrong)) {
+    if (!BuildItemTable(&segments.seam, r->secondMarker, path, DestinationsUnchecked, wrong, sizeof wrong)) {
         std::string where;
         for (const ScriptItem &item : r->items)
             if (item.value == wrong) {
