@@ -24,6 +24,7 @@
 #include "package/placeholders.h"
 #include "package/script.h"
 #include "package/setup_options.h"
+#include "supack/product_face.h"
 #include "supack/script_checks.h"
 #include "supack/script_encoding.h"
 
@@ -428,6 +429,8 @@ static std::string LeadingWord(const std::string &line)
 static void CheckKeyNames(const std::string &text, std::vector<LintFinding> *out)
 {
     std::vector<std::string> keys = AllLookedUpKeys();
+    for (const char *const *k = ProductFaceKeys; *k; k++)   /* read by build, for the package's face */
+        keys.push_back(*k);
     for (size_t at = 0; at < text.size();) {
         std::string line = LineAt(text, at);
         std::string word = LeadingWord(line);

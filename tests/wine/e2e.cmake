@@ -105,6 +105,10 @@ endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_roundtrip_upgrade_${platform} roundtrip_upgrade.sh ${platform})
 endforeach()
+# A package signed with osslsigncode that installs fresh or upgrades its own installation.
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_signed_${platform} roundtrip_signed.sh ${platform})
+endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
   add_wine_test(wine_roundtrip_full_${platform} roundtrip_full.sh ${platform})
