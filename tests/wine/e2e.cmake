@@ -103,6 +103,7 @@ foreach(platform nt 98)
 endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_roundtrip_upgrade_${platform} roundtrip_upgrade.sh ${platform})
+  add_wine_test(wine_roundtrip_reinstall_${platform} roundtrip_reinstall.sh ${platform})
 endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
