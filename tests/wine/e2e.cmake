@@ -28,6 +28,7 @@ foreach(platform nt 98)
   add_wine_test(wine_uninstall_checks_${platform} uninstall_checks.sh ${platform})
   add_wine_test(wine_uninstall_damaged_${platform} uninstall_damaged.sh ${platform})
   add_wine_test(wine_uninstall_stale_${platform} uninstall_stale.sh ${platform})
+  add_wine_test(wine_uninstall_restart_${platform} uninstall_restart.sh ${platform})
 endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
