@@ -144,17 +144,22 @@ static int SetTextValue(HKEY key, const char *name, const char *text)
     return RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)text, (DWORD)strlen(text) + 1) == ERROR_SUCCESS;
 }
 
-/* The registration: "DisplayName" (the Title) and "UninstallString" (the
- * command).  Returns 1 when both were set. */
-static int RegisterInUninstallList(const char *command)
+/* The registration: "DisplayName" (the Title), "UninstallString" (the
+ * command) and, for deployment tools, "QuietUninstallString" (the same
+ * command with "/S"; the key is deleted whole by the uninstall).  Returns 1
+ * when all three were set. */
+static int RegisterInUninstallList(const char *command, const char *uninstaller, const char *logPath)
 {
     char keyPath[UNINSTALL_KEY_SIZE];
+    char quiet[UNINSTALL_COMMAND_SIZE];
     HKEY key;
-    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath))
+    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath) ||
+        !BuildQuietUninstallCommand(uninstaller, logPath, quiet, sizeof quiet))
         return 0;
     if (RegCreateKeyA(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS)
         return 0;
-    int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command);
+    int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command) &&
+              SetTextValue(key, "QuietUninstallString", quiet);
     RegCloseKey(key);   /* nothing to do if close fails */
     return set;
 }
@@ -187,7 +192,7 @@ int RegisterUninstaller(HWND page)
     int hadProgram = PathExists(NULL, uninstaller);
     if (!WriteUninstallerProgram(uninstaller))
         return ReportFailure(page, uninstaller);
-    if (!RegisterInUninstallList(command))
+    if (!RegisterInUninstallList(command, uninstaller, logPath))
         FailurePassedOver = 1;
     AppendLogRecord('U', command);   /* its room was checked above */
 

@@ -28,6 +28,10 @@
  *    own font, converted to pixels for the screen.
  *  - The floppy program is started with its path in quotes: a package file
  *    name with a blank ("my setup.exe") would otherwise start "A:\my.exe".
+ *  - Silent ("/S"): no notice (and so no wait for it), no dialogs font, and
+ *    no hand-over to drive A: the program started there would run with a
+ *    wizard, and the deployment that started this package would learn
+ *    only that it handed over.
  *
  * Long paths: the LZ interface cannot open a path of 128 characters or
  * more, so the marker searches open the package through OpenLzFile, which
@@ -44,6 +48,7 @@
 #include "package/container.h"
 #include "package/file_seam_w32.h"
 #include "package/items.h"
+#include "package/message_log_w32.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -292,14 +297,16 @@ int LoadSetup(void)
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("Banner", BannerCaption, TITLE_TEXT_SIZE);
-    CreateDialogsFont();
-    ShowNotice();
+    if (!SilentMode) {   /* "/S": no window, and no wait for one to be read */
+        CreateDialogsFont();
+        ShowNotice();
+    }
     DWORD shown = GetTickCount();
 
     ReadPackageOptions();
     if (!CheckSumAndTime(&own))
         return FailLoading(NULL);
-    if (HandOverToFloppy(&own)) {
+    if (!SilentMode && HandOverToFloppy(&own)) {
         LoadSetupEnd = LoadHandedOver;
         return 0;
     }
@@ -312,7 +319,7 @@ int LoadSetup(void)
     PackageLz = -1;
 
     DWORD elapsed = GetTickCount() - shown;   /* unsigned: right across the wrap */
-    if (elapsed < NOTICE_MIN_MS)
+    if (!SilentMode && elapsed < NOTICE_MIN_MS)
         Sleep(NOTICE_MIN_MS - elapsed);
     CloseLoadingHandles();
     return 1;

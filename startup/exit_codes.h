@@ -15,7 +15,7 @@
 
 #define EXIT_DONE            0   /* installed, or uninstalled; also a log file that cannot be read (silent end) */
 #define EXIT_INVALID_PACKAGE 2   /* the invalid-package message was shown */
-#define EXIT_ALREADY_RUNNING 3   /* another installer's wizard was open and was brought forward */
+#define EXIT_ALREADY_RUNNING 3   /* another installer's wizard was open, or another run of the same product held its lock; it was brought forward */
 #define EXIT_HANDED_OVER     4   /* a newer package on drive A was started instead */
 #define EXIT_DECLINED        5   /* the user said No or cancelled before anything changed */
 #define EXIT_REFUSED         6   /* a precondition refused the installation */

@@ -471,7 +471,8 @@ static void CheckKeyNames(const std::string &text, std::vector<LintFinding> *out
 }
 
 /* A second own line of a key is never read: the first line wins.  For an
- * item number that drops one item. */
+ * item number that drops one item, an error; for an option it may be
+ * meant (a line put in front to override a shared script), a warning. */
 static void CheckRepeatedKeys(const std::string &text, std::vector<LintFinding> *out)
 {
     for (const std::string &key : AllLookedUpKeys()) {
@@ -487,7 +488,7 @@ static void CheckRepeatedKeys(const std::string &text, std::vector<LintFinding> 
                     std::to_string(LineNumberAt(text, (size_t)first)) + "), and the installer reads only the "
                     "first, so this line is never read" + (item ? std::string(" and its item is left out: give it "
                     "a number no other item line has") : std::string(": remove one of the two")),
-                    item || IsInstallKey(key) ? FindingError : FindingWarning);
+                    item ? FindingError : FindingWarning);
             }
             at = text.find('\n', at);
         }

@@ -30,6 +30,19 @@
  * with EXIT_DONE then would report the product removed while a file of it
  * stays.
  *
+ * Silent ("/S" before "/U:"): the confirmation is not asked, the person who
+ * deploys having asked for the removal, and every other message goes to
+ * the message log instead of a box, answered with its default button:
+ * missing files are passed over (the removal goes on), files in use or a
+ * product window that stays open end the run with EXIT_FILES_IN_USE.  The
+ * removal and the exit codes are those of the uninstall by hand.
+ *
+ * The product's run lock (startup/product_lock_w32.h) is taken as soon as
+ * the Title is known, before the log is judged or the question asked: an
+ * installation of the same product started meanwhile ends with
+ * EXIT_ALREADY_RUNNING, so the uninstall never removes a fresh one, and
+ * the log is never read while an installation rewrites it.
+ *
  * A log file that does not exist, is empty or holds no "MS" line leaves
  * the product's entry in the list of installed software with a command
  * that can do nothing: when an entry names this very command, the user is
@@ -44,12 +57,15 @@
 
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
+#include "package/message_log_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
 #include "package/streams.h"
 #include "package/text.h"
 #include "startup/exit_codes.h"
+#include "startup/product_lock_w32.h"
 #include "uninstall/log.h"
+#include "uninstall/removal_plan.h"
 #include "uninstall/stale_entry_w32.h"
 #include "uninstall/uninstall_engine_w32.h"
 
@@ -123,12 +139,16 @@ int RunUninstallMode(const char *logPath)
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("UninstallTitle", UninstallCaption, sizeof UninstallCaption);
+    char keyName[TITLE_TEXT_SIZE];
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
+    if (!TakeProductLock(keyName))
+        return EXIT_ALREADY_RUNNING;   /* an install or uninstall of the product is under way */
     if (expanded == LogFileDamaged) {
-        MessageBoxA(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;
     }
-    if (ShowScriptMessage("UninstallConfirm", UninstallCaption,
-                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!SilentMode && ShowScriptMessage("UninstallConfirm", UninstallCaption,
+                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return EXIT_DECLINED;
     if (!RemoveInstallation(UserUninstall))
         return StoppedExitCode();

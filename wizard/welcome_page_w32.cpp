@@ -82,9 +82,7 @@ static int FindDirectCDWindow(void)
     return found;
 }
 
-/* The preconditions.  Returns NULL when all passed, else the key of the
- * refusal's text. */
-static const char *FailedPrecondition(void)
+const char *FailedPrecondition(void)
 {
     if (UpgradeOn) {
         switch (FindInstalledCopy()) {

@@ -133,3 +133,14 @@ foreach(platform nt 98 win10)
   add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
   set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
+
+# Silent deployment: "/S", "/D=", "/LOG=" and the quiet uninstall command,
+# each run watched for windows by the robot.
+foreach(platform nt 98 win10)
+  add_wine_test(wine_silent_deploy_${platform} silent_deploy.sh ${platform})
+endforeach()
+
+# One run of a product at a time; restart lines; a changed log refused.
+foreach(platform nt 98)
+  add_wine_test(wine_product_guard_${platform} product_guard.sh ${platform})
+endforeach()

@@ -197,8 +197,8 @@ in_use_install() {
     local want
     if mx_is_nt; then
         want=$(tb_reg_query "$MX_RENAMES_KEY" PendingFileRenameOperations)
-        # The held file deleted, then the new one renamed in its place.
-        tb_expect "C item in use: renames at restart" "\\??\\$dll\\0\\0\\??\\$MX_SYS\\MxHelp.dl\$\\0\\??\\$dll" "$want"
+        # The new file renamed over the held one ("!": replacing it).
+        tb_expect "C item in use: renames at restart" "\\??\\$MX_SYS\\MxHelp.dl\$\\0!\\??\\$dll" "$want"
     else
         want=$(tr -d '\r' <"$(en_unix_path 'C:\windows\WININIT.INI')")
         grep -qixF "NUL=$dll" <<<"$want" && grep -qixF "$dll=$MX_SYS\\MxHelp.dl\$" <<<"$want" ||
