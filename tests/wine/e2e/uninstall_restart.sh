@@ -45,7 +45,10 @@ un_expect_present "left for the restart (in use)" "$sys\\Lumo.exe"
 un_expect_no_key "left for the restart" "$UN_KEY"
 if [ "$platform" = nt ]; then
     pending=$(tb_reg_query "$renames" PendingFileRenameOperations)
-    [[ ${pending,,} == *"\\??\\${sys,,}\\lumo.exe\\0\\0"* ]] || tb_fail "no deletion pending at restart: [$pending]"
+    # A deletion: the path, then an empty target (shown as nothing when last).
+    entry="\\??\\${sys,,}\\lumo.exe\\0"
+    [[ ${pending,,} == *"$entry" || ${pending,,} == *"$entry\\0"* ]] ||
+        tb_fail "no deletion pending at restart: [$pending]"
 else
     ini=$(tr -d '\r' <"$(tb_unix_path 'C:\windows\WININIT.INI')")
     grep -qixF "NUL=$sys\\Lumo.exe" <<<"$ini" || tb_fail "WININIT.INI holds no deletion: [$ini]"
