@@ -3,9 +3,11 @@
 
 The picture: a silver disc with a blue label ring and a centre hole, and a
 green arrow pointing down into it (something being put onto the disc).
-Three images: 32x32 and 16x16 in the 16 standard VGA colours (what
-Windows 95/98 and NT 4 show) and 32x32 with an alpha channel for later
-systems.  Only the standard library is used; the output is committed as
+Two images: 32x32 and 16x16 in the 16 standard VGA colours, what Windows
+95/98 and NT 4 show and what later systems show too.  A 32x32 image with
+an alpha channel would smooth the edges on later systems, but at 4,264
+bytes it would be a twentieth of the program image that every package
+carries.  Only the standard library is used; the output is committed as
 resources/setup.ico, so the build needs no Python.
 """
 import struct
@@ -94,17 +96,8 @@ def image_4bpp(size):
     return data + mask_bytes(rows, size)
 
 
-def image_32bpp(size):
-    rows = draw(size)
-    data = header(size, 32, 0)
-    for row in reversed(rows):
-        for px in row:
-            data += struct.pack("<BBBB", 0, 0, 0, 0) if px is None else struct.pack("<BBBB", px[2], px[1], px[0], px[3])
-    return data + mask_bytes(rows, size)
-
-
 def main():
-    images = [(32, 4, image_4bpp(32)), (16, 4, image_4bpp(16)), (32, 32, image_32bpp(32))]
+    images = [(32, 4, image_4bpp(32)), (16, 4, image_4bpp(16))]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, bpp, data in images:
