@@ -10,7 +10,8 @@
 #   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz),
 #                then the installed-copy parser's and the copy sequence's readers of item
 #                specs and options for FUZZ_SHORT_SECONDS (15) each
-#   make bench   the codec benchmark against the StormLib peer (not a test)
+#   make bench   the codec benchmark against the StormLib peer, then explode of
+#                the i686 build under Wine against the x86-64 build (not a test)
 #   make bench-install  our package against NSIS and a plain copy under Wine
 #                (BENCH_REPS runs per figure, default 5; not a test)
 #   make callgrind  instructions per output byte of explode under valgrind
@@ -72,8 +73,9 @@ fuzz: deps
 	    sequence-corpus > sequence_fuzz.log 2>&1; then tail -1 sequence_fuzz.log; \
 	    else tail -40 sequence_fuzz.log; echo "fuzz: the sequence's readers failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
 
-bench: native
+bench: build
 	@$(NATIVE)/codec_bench
+	@bash tests/wine/with-testbed.sh bash bench/explode_bench.sh
 
 bench-install: build
 	@bash scripts/install-deps.sh --bench

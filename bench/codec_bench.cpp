@@ -2,6 +2,9 @@
 // from files every Debian machine with the project's packages has.
 //
 //   codec_bench                 the full comparison table (make bench)
+//   codec_bench --write-streams FILE
+//                               every corpus file imploded in both modes,
+//                               for explode_bench (make bench)
 //   codec_bench --callgrind binary|ascii
 //                               only our explode over the corpus once, with
 //                               callgrind's instrumentation switched on around
@@ -321,15 +324,63 @@ int RunCallgrind(unsigned mode)
     return bad || discarded != expected ? 1 : 0;
 }
 
+// ---- the streams for explode_bench ----
+
+void PutLittle32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = (uint8_t)(v >> (8 * i));
+}
+
+// Every file of the corpus imploded in both modes, in explode_bench's
+// format.  Exit 0, or 1 when the file cannot be written.
+int WriteStreams(const char *path)
+{
+    std::vector<Category> corpus = LoadCorpus();
+    FILE *f = std::fopen(path, "wb");
+    if (!f) {
+        std::fprintf(stderr, "codec_bench: cannot create %s\n", path);
+        return 1;
+    }
+    int ok = 1;
+    size_t count = 0, bytes = 0;
+    Bytes stream;
+    for (const Category &c : corpus) {
+        for (const Bytes &data : c.files) {
+            uint32_t sum = 2166136261u;
+            for (uint8_t b : data)
+                sum = (sum ^ b) * 16777619u;
+            for (unsigned mode = 0; mode < 2; mode++) {
+                OurImplode(data, mode, &stream);
+                uint8_t head[16] = {(uint8_t)mode};
+                PutLittle32(head + 4, (uint32_t)data.size());
+                PutLittle32(head + 8, (uint32_t)stream.size());
+                PutLittle32(head + 12, sum);
+                ok = ok && std::fwrite(head, 1, 16, f) == 16 && std::fwrite(stream.data(), 1, stream.size(), f) == stream.size();
+                count++;
+                bytes += data.size();
+            }
+        }
+    }
+    if (std::fclose(f) != 0 || !ok) {
+        std::fprintf(stderr, "codec_bench: cannot write %s\n", path);
+        return 1;
+    }
+    std::printf("%zu streams of %zu bytes in all written to %s\n", count, bytes, path);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--write-streams") == 0)
+        return WriteStreams(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--callgrind") == 0 &&
         (std::strcmp(argv[2], "binary") == 0 || std::strcmp(argv[2], "ascii") == 0))
         return RunCallgrind(std::strcmp(argv[2], "ascii") == 0 ? CMP_ASCII : CMP_BINARY);
     if (argc == 1)
         return RunComparison();
-    std::fprintf(stderr, "usage: codec_bench [--callgrind binary|ascii]\n");
+    std::fprintf(stderr, "usage: codec_bench [--callgrind binary|ascii | --write-streams FILE]\n");
     return 2;
 }

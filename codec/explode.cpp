@@ -23,6 +23,7 @@
 #include <string.h>
 
 #include "codec/codes.h"
+#include "codec/explode_narrow.h"
 #include "codec/pkware.h"
 
 #define EXP_READ_SIZE    2048                 /* most bytes asked of one read */
@@ -32,6 +33,8 @@
 #define EXP_COPY_SLACK   16                   /* wide copies may write this far past a copy */
 #define EXP_WINDOW_SIZE  (EXP_FLUSH_AT + PK_MAX_LENGTH + EXP_COPY_SLACK)
 #define EXP_TOKEN_BITS   30                   /* widest token: 1 + 7 + 8 + 8 + 6 bits */
+#define EXP_HEAD_BITS    16                   /* widest literal or length: 1 + 7 + 8 bits */
+#define EXP_DISTANCE_BITS 14                  /* widest distance: 8 + 6 bits */
 #define EXP_MORE         0xFFFFFFFFu          /* internal: no result yet */
 
 struct ExplodeState {
@@ -56,13 +59,23 @@ static_assert(sizeof(ExplodeState) + 7 <= EXP_BUFFER_SIZE, "explode state must f
 
 static constexpr DecodeTables kDecode = BuildDecodeTables();
 
-static inline uint64_t LoadLittle64(const uint8_t *p)
+/* How DecodeTokens knows the literal mode: built in, or (for a narrow bit
+ * buffer, whose hot path DecodeNarrowly has both built in) read from the
+ * state, which only the tokens near the end of each input block pay for. */
+enum { kBinaryLiterals, kAsciiLiterals, kEitherLiterals };
+
+/* The bit buffer: the machine's word (see DecodeTokens). */
+typedef uintptr_t BitWord;
+
+/* The next sizeof(Word) input bytes as a little-endian number. */
+template <typename Word>
+static inline Word LoadLittle(const uint8_t *p)
 {
-    uint64_t v = 0;
+    Word v = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    memcpy(&v, p, 8);
+    memcpy(&v, p, sizeof v);
 #else
-    for (int i = 7; i >= 0; i--)
+    for (int i = (int)sizeof v - 1; i >= 0; i--)
         v = v << 8 | p[i];
 #endif
     return v;
@@ -83,10 +96,12 @@ static unsigned ReadBlock(ExplodeState *s)
 }
 
 /* Fill the bit buffer a byte at a time, reading new blocks as needed, until
- * it holds more than 56 bits or the input has ended. */
+ * it holds more than the width of Word less 8 bits (56 or 24) or the input
+ * has ended. */
+template <typename Word>
 static void RefillSlowly(ExplodeState *s)
 {
-    while (s->count <= 56) {
+    while (s->count <= sizeof(Word) * 8 - 8) {
         if (s->inPos < s->inLen) {
             s->bits |= (uint64_t)s->in[s->inPos++] << s->count;
             s->count += 8;
@@ -167,21 +182,119 @@ static inline void CopyMatch(uint8_t *dst, unsigned distance, unsigned length)
 }
 
 /*
+ * The hot path of a narrow bit buffer: whole tokens while two refills of a
+ * word are inside the input block, so that no bit of a token can be
+ * missing and nothing needs checking but the distance.  Each token refills
+ * before its literal or length and again before its distance, a word at a
+ * time: at least 24 bits then, more than either half can take.  The input
+ * and window positions are pointers here, so that the loop's values fit in
+ * the registers of a 32-bit machine.  Works on *bits, *count, *inPos and
+ * the state's pos and historyStart (Flush moves them); returns EXP_MORE
+ * when the block is nearly used up, CMP_NO_ERROR at the end code, CMP_ABORT
+ * for a distance before the start.
+ */
+template <typename Word, bool Ascii>
+static unsigned DecodeNarrowly(ExplodeState *s, Word *bitsIo, unsigned *countIo, unsigned *inPosIo)
+{
+    constexpr unsigned kWordBits = sizeof(Word) * 8;
+    const uint8_t *next = s->in + *inPosIo;
+    const uint8_t *const last = s->in + s->inLen - 2 * sizeof(Word);   /* the last token start that may refill twice */
+    uint8_t *out = s->window + s->pos;
+    const uint8_t *floor = s->window + s->historyStart;
+    uint8_t *const flushAt = s->window + EXP_FLUSH_AT;
+    const unsigned dictBits = s->dictBits;
+    Word bits = *bitsIo;
+    unsigned count = *countIo;
+    unsigned result = EXP_MORE;
+
+    while (next <= last) {
+        bits |= LoadLittle<Word>(next) << count;
+        next += (kWordBits - 1 - count) >> 3;
+        count |= kWordBits - 8;
+        if (!(bits & 1)) {
+            unsigned used;
+            if (Ascii) {
+                unsigned e = kDecode.literal[(bits >> 1) & 0xFF];
+                if (e & LIT_LINK)
+                    e = kDecode.literal[256 + (e & 0xFF) + ((unsigned)(bits >> 9) & ((1u << ((e >> 8) & 0x0F)) - 1))];
+                *out++ = (uint8_t)e;
+                used = 1 + (e >> 8);
+            } else {
+                *out++ = (uint8_t)(bits >> 1);
+                used = 9;
+            }
+            bits >>= used;
+            count -= used;
+        } else {
+            unsigned e = kDecode.length[(bits >> 1) & 0x7F];
+            unsigned used = 1 + (e & 0xFF);
+            unsigned length = (e >> 16) + ((unsigned)(bits >> used) & ((1u << ((e >> 8) & 0xFF)) - 1));
+            used += (e >> 8) & 0xFF;
+            if (length == PK_END_LENGTH) {
+                result = CMP_NO_ERROR;
+                break;
+            }
+            bits >>= used;
+            count -= used;
+            bits |= LoadLittle<Word>(next) << count;
+            next += (kWordBits - 1 - count) >> 3;
+            count |= kWordBits - 8;
+            unsigned d = kDecode.distance[bits & 0xFF];
+            used = d >> 8;
+            unsigned low = length == 2 ? 2 : dictBits;
+            unsigned distance = ((d & 0x3F) << low) + ((unsigned)(bits >> used) & ((1u << low) - 1)) + 1;
+            if (distance > (unsigned)(out - floor)) {
+                result = CMP_ABORT;
+                break;
+            }
+            bits >>= used + low;
+            count -= used + low;
+            CopyMatch(out, distance, length);
+            out += length;
+        }
+        if (out >= flushAt) {
+            s->pos = (unsigned)(out - s->window);
+            Flush(s, 0);
+            out = s->window + s->pos;
+            floor = s->window + s->historyStart;
+        }
+    }
+    s->pos = (unsigned)(out - s->window);
+    *bitsIo = bits;
+    *countIo = count;
+    *inPosIo = (unsigned)(next - s->in);
+    return result;
+}
+
+/*
  * Decode tokens until the end code or an error.  The hot path keeps the bit
  * buffer, the input position and the window position in locals and refills
- * a whole word at a time while at least 8 input bytes are left in the block.
- * Near the end of a block it refills byte by byte (reading the next block)
- * and decodes one token with Careful set, which checks that the token's
- * bits are really there before anything is written: input that ends inside
- * a token is a truncated stream.
+ * a whole word at a time while a word of input is left in the block.  Near
+ * the end of a block it refills byte by byte (reading the next block) and
+ * decodes one token with Careful set, which checks that the token's bits
+ * are really there before anything is written: input that ends inside a
+ * token is a truncated stream.
+ *
+ * Word is the bit buffer: 64 bits where the machine shifts them in one
+ * instruction, 32 bits on a 32-bit machine, where a 64-bit buffer takes two
+ * registers of seven and every shift is a sequence.  A refill leaves at
+ * least the width of Word less 8 bits (56 or 24); 56 hold a whole token,
+ * 24 do not, so a 32-bit buffer decodes a copy in two halves, the length
+ * (at most EXP_HEAD_BITS) and then the distance (at most EXP_DISTANCE_BITS),
+ * refilling between them when fewer bits are left than a distance can
+ * take.  Both give the same bytes and the same result.
  */
-template <bool Ascii>
+template <typename Word, int Literals>
 static unsigned DecodeTokens(ExplodeState *s)
 {
+    constexpr unsigned kWordBits = sizeof(Word) * 8;
+    constexpr bool kSplit = kWordBits - 8 < EXP_TOKEN_BITS;
+    constexpr unsigned kEnough = kSplit ? EXP_HEAD_BITS : EXP_TOKEN_BITS;
+    const bool ascii = Literals == kEitherLiterals ? s->mode == CMP_ASCII : Literals == kAsciiLiterals;
     const uint8_t *in = s->in;
     uint8_t *window = s->window;
     const unsigned dictBits = s->dictBits;
-    uint64_t bits = s->bits;
+    Word bits = (Word)s->bits;
     unsigned count = s->count;
     unsigned inPos = s->inPos;
     unsigned inLen = s->inLen;
@@ -190,18 +303,29 @@ static unsigned DecodeTokens(ExplodeState *s)
     unsigned result = EXP_MORE;
 
     for (;;) {
+        if constexpr (kSplit) {
+            if (inPos + 2 * sizeof(Word) <= inLen) {
+                s->pos = pos;
+                result = s->mode == CMP_ASCII ? DecodeNarrowly<Word, true>(s, &bits, &count, &inPos)
+                                              : DecodeNarrowly<Word, false>(s, &bits, &count, &inPos);
+                pos = s->pos;
+                historyStart = s->historyStart;
+                if (result != EXP_MORE)
+                    break;
+            }
+        }
         bool careful;
-        if (inPos + 8 <= inLen) {
-            bits |= LoadLittle64(in + inPos) << count;
-            inPos += (63 - count) >> 3;
-            count |= 56;
+        if (inPos + sizeof(Word) <= inLen) {
+            bits |= LoadLittle<Word>(in + inPos) << count;
+            inPos += (kWordBits - 1 - count) >> 3;
+            count |= kWordBits - 8;
             careful = false;
         } else {
             s->bits = bits;
             s->count = count;
             s->inPos = inPos;
-            RefillSlowly(s);
-            bits = s->bits;
+            RefillSlowly<Word>(s);
+            bits = (Word)s->bits;
             count = s->count;
             inPos = s->inPos;
             inLen = s->inLen;
@@ -211,10 +335,10 @@ static unsigned DecodeTokens(ExplodeState *s)
             unsigned used;
             if (!(bits & 1)) {
                 unsigned byte;
-                if (Ascii) {
+                if (ascii) {
                     unsigned e = kDecode.literal[(bits >> 1) & 0xFF];
                     if (e & LIT_LINK)
-                        e = kDecode.literal[256 + (e & 0xFF) + ((bits >> 9) & ((1u << ((e >> 8) & 0x0F)) - 1))];
+                        e = kDecode.literal[256 + (e & 0xFF) + ((unsigned)(bits >> 9) & ((1u << ((e >> 8) & 0x0F)) - 1))];
                     byte = e & 0xFF;
                     used = 1 + (e >> 8);
                 } else {
@@ -239,6 +363,32 @@ static unsigned DecodeTokens(ExplodeState *s)
                         result = CMP_NO_ERROR;
                     break;
                 }
+                if (kSplit) {
+                    if (careful && used > count) {
+                        result = CMP_ABORT;
+                        break;
+                    }
+                    bits >>= used;
+                    count -= used;
+                    used = 0;
+                    if (count < EXP_DISTANCE_BITS) {
+                        if (!careful && inPos + sizeof(Word) <= inLen) {
+                            bits |= LoadLittle<Word>(in + inPos) << count;
+                            inPos += (kWordBits - 1 - count) >> 3;
+                            count |= kWordBits - 8;
+                        } else {
+                            s->bits = bits;
+                            s->count = count;
+                            s->inPos = inPos;
+                            RefillSlowly<Word>(s);
+                            bits = (Word)s->bits;
+                            count = s->count;
+                            inPos = s->inPos;
+                            inLen = s->inLen;
+                            careful = true;
+                        }
+                    }
+                }
                 unsigned d = kDecode.distance[(bits >> used) & 0xFF];
                 used += d >> 8;
                 unsigned low = length == 2 ? 2 : dictBits;
@@ -259,7 +409,7 @@ static unsigned DecodeTokens(ExplodeState *s)
                 pos = s->pos;
                 historyStart = s->historyStart;
             }
-        } while (!careful && count >= EXP_TOKEN_BITS);
+        } while (!careful && count >= kEnough);
         if (result != EXP_MORE)
             break;
     }
@@ -268,7 +418,8 @@ static unsigned DecodeTokens(ExplodeState *s)
     return result;
 }
 
-unsigned int explode(PkReadFn read, PkWriteFn write, char *work, void *param)
+template <typename Word>
+static unsigned ExplodeWith(PkReadFn read, PkWriteFn write, char *work, void *param)
 {
     ExplodeState *s = (ExplodeState *)(work + ((8 - ((uintptr_t)work & 7)) & 7));
     s->read = read;
@@ -288,5 +439,17 @@ unsigned int explode(PkReadFn read, PkWriteFn write, char *work, void *param)
     s->count = 0;
     s->pos = EXP_HISTORY;
     s->historyStart = EXP_HISTORY;
-    return s->mode == CMP_ASCII ? DecodeTokens<true>(s) : DecodeTokens<false>(s);
+    if (sizeof(Word) * 8 - 8 < EXP_TOKEN_BITS)
+        return DecodeTokens<Word, kEitherLiterals>(s);   /* the mode is the narrow hot path's to know */
+    return s->mode == CMP_ASCII ? DecodeTokens<Word, kAsciiLiterals>(s) : DecodeTokens<Word, kBinaryLiterals>(s);
+}
+
+unsigned int explode(PkReadFn read, PkWriteFn write, char *work, void *param)
+{
+    return ExplodeWith<BitWord>(read, write, work, param);
+}
+
+unsigned int ExplodeWith32BitBuffer(PkReadFn read, PkWriteFn write, char *work, void *param)
+{
+    return ExplodeWith<uint32_t>(read, write, work, param);
 }

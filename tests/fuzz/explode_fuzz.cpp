@@ -1,7 +1,8 @@
 // explode_fuzz.cpp -- libFuzzer target for explode.
 //
-// Every input is expanded by explode and by the plain reference decoder;
-// the result codes and the bytes delivered must agree, and explode must stay
+// Every input is expanded by explode, by explode with the 32-bit bit buffer
+// of 32-bit builds and by the plain reference decoder; the result codes and
+// the bytes delivered must agree, and explode must stay
 // inside its buffers (the build adds AddressSanitizer and UBSan).  A result
 // of 0 must mean a real end code: the stream cut right after the end code's
 // last byte still expands to the same bytes with 0, and cut one byte shorter
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "codec/explode_narrow.h"
 #include "codec/pkware.h"
 #include "tests/support/reference_explode.h"
 
@@ -54,11 +56,12 @@ void Write(char *buf, unsigned int *size, void *param)
     io->out.insert(io->out.end(), (uint8_t *)buf, (uint8_t *)buf + *size);
 }
 
-unsigned Explode(const uint8_t *data, size_t size, size_t chunk, std::vector<uint8_t> *out)
+unsigned Explode(const uint8_t *data, size_t size, size_t chunk, std::vector<uint8_t> *out,
+                 unsigned (*decoder)(PkReadFn, PkWriteFn, char *, void *) = explode)
 {
     static char work[EXP_BUFFER_SIZE + 1];   // the fuzzer's own buffer, odd address on purpose
     Io io{data, size, 0, chunk, true, {}};
-    unsigned r = explode(Read, Write, work + 1, &io);
+    unsigned r = decoder(Read, Write, work + 1, &io);
     out->swap(io.out);
     return r;
 }
@@ -78,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
     unsigned r = Explode(data, size, chunk, &out);
     ReferenceResult want = ReferenceExplode(data, size);
     if (r != want.result || out != want.out)
+        abort();
+    // The decoder of 32-bit builds must agree as well.
+    std::vector<uint8_t> narrow;
+    if (Explode(data, size, chunk, &narrow, ExplodeWith32BitBuffer) != r || narrow != out)
         abort();
     if (r == 0) {
         // The end code's last byte; the first read must still bring more

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "codec/codes.h"
+#include "codec/explode_narrow.h"
 #include "codec/pkware.h"
 
 namespace {
@@ -56,6 +58,17 @@ CodecRun RunExplode(const Bytes &stream, size_t maxPerRead, size_t workOffset)
     std::vector<char> work(EXP_BUFFER_SIZE + workOffset);
     Io io{&stream, 0, maxPerRead, false, &run};
     run.result = explode(RecordRead, RecordWrite, work.data() + workOffset, &io);
+    // The decoder of 32-bit builds, run here on every stream a test expands,
+    // must come to the same result, bytes and blocks (it may read at other
+    // moments, never after the end).
+    CodecRun narrow;
+    Io narrowIo{&stream, 0, maxPerRead, false, &narrow};
+    std::fill(work.begin(), work.end(), 0x5A);
+    narrow.result = ExplodeWith32BitBuffer(RecordRead, RecordWrite, work.data() + workOffset, &narrowIo);
+    EXPECT_EQ(run.result, narrow.result) << "the 32-bit bit buffer gives another result";
+    EXPECT_EQ(run.out, narrow.out) << "the 32-bit bit buffer gives other bytes";
+    EXPECT_EQ(run.writeSizes, narrow.writeSizes) << "the 32-bit bit buffer writes other blocks";
+    EXPECT_EQ(run.readsAfterEnd, narrow.readsAfterEnd) << "the 32-bit bit buffer reads after the end";
     return run;
 }
 
