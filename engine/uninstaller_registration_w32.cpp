@@ -6,8 +6,9 @@
  *
  * The names (log path, command, key) come from uninstaller_registration.cpp.
  * The uninstaller program is this executable without its payload: the first
- * ProgramImageLength bytes of the package.  Both files get the package file
- * time.
+ * ProgramImageLength bytes of the package, without the certificate entry
+ * and header CheckSum a signer wrote (the signature stays with the package).
+ * Both files get the package file time.
  *
  * Choices where the behaviour is left open or would lose data:
  *  - Room in the log for the U record, the command exactly as it will be
@@ -47,6 +48,7 @@
 #include "engine/uninstaller_registration.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
+#include "package/package_signature.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -120,6 +122,7 @@ static int WriteUninstallerProgram(const char *path)
             CloseHandle(package);   /* nothing to do if close fails */
         if (!whole)
             goto done;
+        ClearSignatureFields((uint8_t *)image, ProgramImageLength, ClearIfSigned);   /* no entry naming a table it lacks */
     }
 
     out = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -151,17 +154,22 @@ static int SetTextValue(HKEY key, const char *name, const char *text)
     return RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)text, (DWORD)strlen(text) + 1) == ERROR_SUCCESS;
 }
 
-/* The registration: "DisplayName" (the Title) and "UninstallString" (the
- * command).  Returns 1 when both were set. */
-static int RegisterInUninstallList(const char *command)
+/* The registration: "DisplayName" (the Title), "UninstallString" (the
+ * command) and, for deployment tools, "QuietUninstallString" (the same
+ * command with "/S"; the key is deleted whole by the uninstall).  Returns 1
+ * when all three were set. */
+static int RegisterInUninstallList(const char *command, const char *uninstaller, const char *logPath)
 {
     char keyPath[UNINSTALL_KEY_SIZE];
+    char quiet[UNINSTALL_COMMAND_SIZE];
     HKEY key;
-    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath))
+    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath) ||
+        !BuildQuietUninstallCommand(uninstaller, logPath, quiet, sizeof quiet))
         return 0;
     if (RegCreateKeyA(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS)
         return 0;
-    int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command);
+    int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command) &&
+              SetTextValue(key, "QuietUninstallString", quiet);
     RegDeleteValueA(key, LOG_SUM_VALUE);   /* an earlier installation's sum is its own log's; none is fine */
     RegCloseKey(key);   /* nothing to do if close fails */
     Registered = set;
@@ -214,7 +222,7 @@ int RegisterUninstaller(HWND page)
     int hadProgram = PathExists(NULL, uninstaller);
     if (!WriteUninstallerProgram(uninstaller))
         return ReportFailure(page, uninstaller);
-    if (!RegisterInUninstallList(command))
+    if (!RegisterInUninstallList(command, uninstaller, logPath))
         FailurePassedOver = 1;
     AppendLogRecord('U', command);   /* its room was checked above */
 

@@ -7,13 +7,20 @@
  * System folders, load the system DLLs from the System folder, initialise
  * the common controls, and resolve the other known folders and the
  * PackagePath.  "/U:" runs uninstall mode; anything else loads the
- * package, takes the product's run lock and runs the wizard.
+ * package, takes the product's run lock and runs the wizard, or under
+ * "/S" the silent installation.
+ *
+ * "/LOG=" is opened right after the scan, so that every message of the
+ * run, the first included, can reach it.  A log that cannot be created
+ * ends the run with EXIT_BAD_COMMAND before anything else: a deployment
+ * that asked for one would otherwise learn nothing of what happened.
  */
 #include <windows.h>
 #include <commctrl.h>
 
 #include "package/container.h"
 #include "package/loading_w32.h"
+#include "package/message_log_w32.h"
 #include "package/script.h"
 #include "package/streams_w32.h"
 #include "package/system_dll_w32.h"
@@ -22,6 +29,7 @@
 #include "startup/known_folders.h"
 #include "startup/product_lock_w32.h"
 #include "wizard/wizard_state.h"
+#include "startup/run_silent_w32.h"
 #include "startup/run_wizard_w32.h"
 #include "startup/startup_w32.h"
 #include "uninstall/removal_plan.h"
@@ -58,8 +66,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     AssembleSegmentMarker();
     if (AnotherWizardRuns())
         return EXIT_ALREADY_RUNNING;
-    const char *logPath;
-    int mode = ScanCommandLine(cmdLine, &AutoMode, &logPath);
+    CommandLine switches;
+    int mode = ScanCommandLineSwitches(cmdLine, &switches);
+    AutoMode = switches.autoMode;
+    SilentMode = switches.silentMode;
+    if (switches.messageLog != NULL && !OpenMessageLog(switches.messageLog, switches.messageLogLength))
+        return EXIT_BAD_COMMAND;
+    if (switches.folder != NULL)
+        TakeCommandLineFolder(switches.folder, switches.folderLength);   /* CheckCommandLineFolder refuses what it kept not */
     ResolveWindowsFolders();
     if (!LoadSystemDlls()) {
         /* A System folder without its own DLLs: nothing can run.  The
@@ -74,7 +88,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     UseGlobalAllocWorkAreas();   /* both run modes expand a stream */
 
     if (mode == RunUninstall)
-        return RunUninstallMode(logPath);
+        return RunUninstallMode(switches.logPath);
 
     if (!LoadSetup())
         return LoadSetupEnd == LoadHandedOver ? EXIT_HANDED_OVER : EXIT_INVALID_PACKAGE;
@@ -82,5 +96,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
     if (!TakeProductLock(keyName))
         return EXIT_ALREADY_RUNNING;   /* another run of this product is under way */
+    if (AutoMode && !CheckCommandLineFolder(switches.folder != NULL))
+        return EXIT_REFUSED;
+    if (SilentMode)
+        return RunSilentInstall();
     return RunWizard();
 }

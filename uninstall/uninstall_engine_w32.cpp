@@ -22,6 +22,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "package/message_log_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
 #include "package/text.h"
@@ -78,7 +79,7 @@ static int EngineMessage(const char *key, UINT flags, ...)
     } else {
         char message[MESSAGE_TEXT_SIZE];
         FormatScriptTextV(key, message, args);
-        answer = MessageBoxA(NULL, message, Caption, flags);
+        answer = ShowMessageBox(NULL, message, Caption, flags);
     }
     va_end(args);
     return answer;

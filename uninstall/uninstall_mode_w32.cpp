@@ -29,6 +29,13 @@
  * it: it is refused as damaged, before the question, and nothing is
  * removed.  A log that no registration names with a sum reads as before.
  *
+ * Silent ("/S" before "/U:"): the confirmation is not asked, the person who
+ * deploys having asked for the removal, and every other message goes to
+ * the message log instead of a box, answered with its default button:
+ * missing files are passed over (the removal goes on), files in use or a
+ * product window that stays open end the run with EXIT_FILES_IN_USE.  The
+ * removal and the exit codes are those of the uninstall by hand.
+ *
  * The product's run lock (startup/product_lock_w32.h) is taken as soon as
  * the Title is known, before the log is judged or the question asked: an
  * installation of the same product started meanwhile ends with
@@ -49,6 +56,7 @@
 
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
+#include "package/message_log_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
 #include "package/streams.h"
@@ -145,11 +153,11 @@ int RunUninstallMode(const char *logPath)
     if (!TakeProductLock(keyName))
         return EXIT_ALREADY_RUNNING;   /* an install or uninstall of the product is under way */
     if (expanded == LogFileDamaged || LogSumDiffers(LogPath, LogFileSum)) {
-        MessageBoxA(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;
     }
-    if (ShowScriptMessage("UninstallConfirm", UninstallCaption,
-                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!SilentMode && ShowScriptMessage("UninstallConfirm", UninstallCaption,
+                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return EXIT_DECLINED;
     if (!RemoveInstallation(UserUninstall))
         return StoppedExitCode();

@@ -5,7 +5,8 @@
  *
  * Every end of the wizard but a restart arrives here as WM_CLOSE.  The
  * close rolls back a cancelled or failed installation (when copying had
- * begun and "Uninstaller" is on), destroys the wizard and the window, and
+ * begun and "Uninstaller" is on; EndInstallation, which the silent run
+ * calls too), destroys the wizard and the window, and
  * the window's destruction posts the quit message with the run's exit code,
  * which ends RunWizard's loop.
  */
@@ -189,17 +190,22 @@ static int ChooseExitCode(int rolledBack)
     return RestartNeeded ? EXIT_RESTART_REQUIRED : EXIT_DONE;
 }
 
-static void OnBannerClose(HWND window)
+int EndInstallation(HWND owner)
 {
     int rolledBack = -1;
+    if (CancelRequested && CopyingStarted && UninstallerOn) {
+        rolledBack = RemoveInstallation(RollBack);
+        ShowWizardMessage(owner, "MsgCancelling", MB_OK | MB_ICONINFORMATION);
+    }
+    return ChooseExitCode(rolledBack);
+}
+
+static void OnBannerClose(HWND window)
+{
     if (Closing)
         return;
     Closing = 1;
-    if (CancelRequested && CopyingStarted && UninstallerOn) {
-        rolledBack = RemoveInstallation(RollBack);
-        ShowWizardMessage(window, "MsgCancelling", MB_OK | MB_ICONINFORMATION);
-    }
-    ExitCode = ChooseExitCode(rolledBack);
+    ExitCode = EndInstallation(window);
     if (WizardWindow != NULL && IsWindow(WizardWindow))
         DestroyWindow(WizardWindow);
     DestroyWindow(window);

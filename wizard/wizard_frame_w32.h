@@ -26,6 +26,15 @@ HWND CreateBannerWindow(void);
 int BannerExitCode(void);
 
 /*
+ * The end of every installation run: a cancelled or failed installation
+ * is rolled back when copying had begun and "Uninstaller" is on, and
+ * "MsgCancelling" shown (owned by owner; NULL in the silent run).  Returns
+ * the run's exit code (startup/exit_codes.h).  Called once, by the
+ * BannerWindow's close or at the end of the silent run.
+ */
+int EndInstallation(HWND owner);
+
+/*
  * Move window to the middle of the reference rectangle, keeping its size:
  * the whole screen for "BackColor" "N", else the BannerWindow's rectangle.
  * Each halving is truncated toward zero.

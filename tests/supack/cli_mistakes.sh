@@ -73,7 +73,7 @@ byte_order_mark|1s/^/\xef\xbb\xbf/|^|note|UTF-8 byte order mark
 utf8_text|s/^MsgExpl4 .*/MsgExpl4 = \\b a été installé – fini\r/|^MsgExpl4|note|its 4 character(s) beyond ASCII were converted
 utf8_not_1252|s/^MsgExpl4 .*/MsgExpl4 = \\b 安装\r/|^MsgExpl4|error|column 15 holds "安" (U+5B89)
 lf_line_ends|s/\r$//|^|note|the script has LF line ends
-mixed_line_ends|20,30s/\r$//|^; ---- Options|note|mixed line ends (11 LF
+mixed_line_ends|/^; ---- Options/,+10s/\r$//|^; ---- Options|note|mixed line ends (11 LF
 ROWS
 
 # What build made of a UTF-8 script with LF line ends: the package's script

@@ -42,6 +42,7 @@ foreach(platform nt 98)
   add_wine_test(wine_loading_invalid_package_${platform} loading_invalid_package.sh ${platform})
   add_wine_test(wine_loading_notice_${platform} loading_notice.sh ${platform})
   add_wine_test(wine_loading_long_path_${platform} loading_long_path.sh ${platform})
+  add_wine_test(wine_loading_destinations_${platform} loading_destinations.sh ${platform})
 endforeach()
 # The same on a prefix presenting itself as Windows 10.
 add_wine_test(wine_loading_notice_win10 loading_notice.sh win10)
@@ -104,6 +105,10 @@ endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_roundtrip_upgrade_${platform} roundtrip_upgrade.sh ${platform})
 endforeach()
+# A package signed with osslsigncode that installs fresh or upgrades its own installation.
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_signed_${platform} roundtrip_signed.sh ${platform})
+endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
   add_wine_test(wine_roundtrip_full_${platform} roundtrip_full.sh ${platform})
@@ -130,6 +135,12 @@ foreach(platform nt 98 win10)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
   add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
   set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
+
+# Silent deployment: "/S", "/D=", "/LOG=" and the quiet uninstall command,
+# each run watched for windows by the robot.
+foreach(platform nt 98 win10)
+  add_wine_test(wine_silent_deploy_${platform} silent_deploy.sh ${platform})
 endforeach()
 
 # One run of a product at a time; restart lines; a changed log refused.
