@@ -12,7 +12,8 @@
 #   3. a log changed after its installer stored it (one F record made to
 #      name win.ini) is refused as damaged, exit 12, nothing removed; the
 #      stored log as written uninstalls; a log whose registration holds no
-#      sum (an older installation) reads as before;
+#      sum (an older installation) reads as before; installed again, the
+#      product never carries a changed log's records into its new log;
 #   4. two C (version-compared) files in use: on 98 WININIT.INI gets two
 #      "NUL=" lines, each before its rename; on NT each is one pending
 #      rename over the old file, with no delete of it scheduled on its own.
@@ -137,7 +138,27 @@ tb_expect "no sum: the question, as before" 'Remove Wizard Test and all of its p
 tb_robot -c 65535 click '#32770' "$caption" '&No' >/dev/null || tb_fail "no sum: cannot answer No"
 tb_wait unsummed
 tb_expect "no sum: exit code after No" 5 "$?"
-echo "stored log: a changed one refused with 12, the stored one removed, one without a sum read as before"
+# Installed again over a registration whose log was changed: the changed
+# log is not carried into the new one (which gets a sum of its own), and
+# stays where it was.
+cp "$stored" "$log_unix"
+tb_start summed "$exe" /A
+tb_wait summed
+tb_expect "installed over an unchanged log: exit code" 0 "$?"
+command=$(tb_reg_query "$key" UninstallString) || tb_fail "no uninstall command"
+earlier=${command#*/U:}
+[ "$earlier" != "$log_win" ] || tb_fail "installed again, the log is still $log_win"
+"$WZ_SUPACK" explode "$(tb_unix_path "$earlier")" "$TB_LOG/earlier.txt" >/dev/null || tb_fail "no log $earlier"
+sed "s|^F=.*Readme.txt|F=C:\\\\windows\\\\win.ini|" "$TB_LOG/earlier.txt" >"$TB_LOG/earlier-changed.txt"
+"$WZ_SUPACK" implode "$TB_LOG/earlier-changed.txt" "$(tb_unix_path "$earlier")" >/dev/null || tb_fail "supack implode failed"
+tb_start over "$exe" /A
+tb_wait over
+tb_expect "installed over a changed log: exit code" 0 "$?"
+command=$(tb_reg_query "$key" UninstallString) || tb_fail "no uninstall command"
+"$WZ_SUPACK" explode "$(tb_unix_path "${command#*/U:}")" "$TB_LOG/new.txt" >/dev/null || tb_fail "no new log"
+grep -qi 'win\.ini' "$TB_LOG/new.txt" && tb_fail "the changed log's record was carried into the new log"
+[ -f "$(tb_unix_path "$earlier")" ] || tb_fail "the changed earlier log was deleted"
+echo "stored log: a changed one refused with 12, the stored one removed, one without a sum read as before, a changed one never carried on"
 
 # 4. Two C files in use, replaced at the restart.
 sys=$EN_SYS
