@@ -116,7 +116,7 @@ refused() {
     silent_run "/S /D= with an upgrade" "$WZ_EXIT_REFUSED" "$upgrade" /S "/LOG=$log" '/D=C:\Other Place'
     tb_expect "/S /D= with an upgrade: the message log" 'Bad folder\r\n' "$(log_text "$log")"
     # A log that cannot be created: the command line cannot be used.
-    silent_run "/S with a /LOG= in no folder" 10 "$exe" /S '/LOG=C:\No Such Folder\s.log'
+    silent_run "/S with a /LOG= in no folder" 10 "$exe" /S '/LOG=C:\NoSuchFolder\s.log'
     # "/A" under the same watch: its banner, wizard and box are seen (the
     # box closes by itself), and it ends with the same code.
     local out
