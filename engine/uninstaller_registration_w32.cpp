@@ -6,8 +6,9 @@
  *
  * The names (log path, command, key) come from uninstaller_registration.cpp.
  * The uninstaller program is this executable without its payload: the first
- * ProgramImageLength bytes of the package.  Both files get the package file
- * time.
+ * ProgramImageLength bytes of the package, without the certificate entry
+ * and header CheckSum a signer wrote (the signature stays with the package).
+ * Both files get the package file time.
  *
  * Choices where the behaviour is left open or would lose data:
  *  - Room in the log for the U record, the command exactly as it will be
@@ -40,6 +41,7 @@
 #include "engine/uninstaller_registration.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
+#include "package/package_signature.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -109,6 +111,7 @@ static int WriteUninstallerProgram(const char *path)
             CloseHandle(package);   /* nothing to do if close fails */
         if (!whole)
             goto done;
+        ClearSignatureFields((uint8_t *)image, ProgramImageLength, ClearIfSigned);   /* no entry naming a table it lacks */
     }
 
     out = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

@@ -20,6 +20,14 @@
  *    ends the same way: the installation could log nothing.
  *  - A 65th item line is a wrong line (the table holds 64): the message
  *    names it.  BuildItemTable decides this.
+ *  - So is an item whose destination is no full path once its kind letter
+ *    is expanded (a relative path, an unknown kind letter, a T item when
+ *    no target folder can be set) or holds a name Windows refuses (a
+ *    device name, "/"), and a registry key name that would name its
+ *    parent key (empty, only backslashes, a backslash at either end, an
+ *    empty part): the rules of package/name_rules.cpp, which the packaging
+ *    tool applies too.  Installing would reach files and keys outside the
+ *    product.  A key name's line is shown as "Key = value".
  *  - A "FileDateTime" that is neither missing nor "DEFAULT" and does not
  *    read as a valid date and time, or whose date the system cannot convert
  *    (31 February), gives the package file's own time, as "DEFAULT" does.
@@ -32,6 +40,10 @@
  *    no hand-over to drive A: the program started there would run with a
  *    wizard, and the deployment that started this package would learn
  *    only that it handed over.
+ *
+ * A package signed after it was built is read as it was built: its
+ * segments end at the certificate table and its sum leaves out what the
+ * signer changed (package/package_signature.h).
  *
  * Long paths: the LZ interface cannot open a path of 128 characters or
  * more, so the marker searches open the package through OpenLzFile, which
@@ -49,6 +61,7 @@
 #include "package/file_seam_w32.h"
 #include "package/items.h"
 #include "package/message_log_w32.h"
+#include "package/package_signature.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -281,12 +294,20 @@ int LoadSetup(void)
     if (PackageLz < 0)
         return FailLoading(NULL);
     LzSeam(&lz, &PackageLz);
+    /* A signed package's segments end where its certificate table starts. */
+    PackageSignature signature;
+    LimitedSeam segments;
+    long length = lz.Seek(lz.ctx, 0, SEAM_END);
+    if (length < 0 || ReadPackageSignature(&lz, length, &signature) < 0)
+        return FailLoading(NULL);
+    LimitSeam(&segments, &lz, signature.tableAt >= 0 ? signature.tableAt : length);
+    FileSeam *package = &segments.seam;
 
-    long first = FindSegmentMarker(&lz, 0);
+    long first = FindSegmentMarker(package, 0);
     if (first < 0)
         return FailLoading(NULL);
     ProgramImageLength = (uint32_t)first;
-    long second = FindSegmentMarker(&lz, first + SEGMENT_MARKER_LENGTH);
+    long second = FindSegmentMarker(package, first + SEGMENT_MARKER_LENGTH);
     if (second < 0)
         return FailLoading(NULL);
 
@@ -313,7 +334,9 @@ int LoadSetup(void)
     SetPackageFileTime(&own);
     ReadInstallOptions(IsWindowsNT(), ProgramFilesFolder);
 
-    if (!BuildItemTable(&lz, second, PackagePath, wrong, sizeof wrong))
+    if (!CheckOptionKeyNames(wrong, sizeof wrong))
+        return FailLoading(wrong);
+    if (!BuildItemTable(package, second, PackagePath, ItemDestinationRule(), wrong, sizeof wrong))
         return FailLoading(wrong);
     SystemDll.LZClose(PackageLz);
     PackageLz = -1;

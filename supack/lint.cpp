@@ -23,6 +23,7 @@
 #include "package/placeholders.h"
 #include "package/script.h"
 #include "package/setup_options.h"
+#include "supack/product_face.h"
 #include "supack/script_checks.h"
 #include "supack/script_encoding.h"
 
@@ -371,8 +372,10 @@ static void CheckItems(const std::string &text, const std::vector<ScriptItem> &i
                 "K|path (a kind letter, \"|\", a path of at most 125 characters), and for a shortcut P|link.lnk, "
                 "K|target with the \",\" right after the first field", FindingError);
     }
-    for (const ItemPathFault &f : CheckItemPaths(items))
+    for (const ItemPathFault &f : CheckItemPaths(text, items))
         Add(out, items[f.index].line, items[f.index].key, f.text, FindingError);
+    for (const KeyNameFault &f : CheckScriptKeyNames(text))
+        Add(out, f.line, f.key, f.text, FindingError);
     int ms = FindLogMarkerLine(text);
     if (ms)
         Add(out, ms, "MS", "the line \"MS\" would be taken for the start of the installation log and hide "
@@ -422,6 +425,8 @@ static std::string LeadingWord(const std::string &line)
 static void CheckKeyNames(const std::string &text, std::vector<LintFinding> *out)
 {
     std::vector<std::string> keys = AllLookedUpKeys();
+    for (const char *const *k = ProductFaceKeys; *k; k++)   /* read by build, for the package's face */
+        keys.push_back(*k);
     for (size_t at = 0; at < text.size();) {
         std::string line = LineAt(text, at);
         std::string word = LeadingWord(line);

@@ -46,6 +46,23 @@ static const char LintHelp[] =
     "Exit: 0 no error (and with --strict no warning), 1 errors, 2 usage, 3 the script cannot\n"
     "be read.\n";
 
+/* What Explorer shows of the package: its icon and version resource. */
+static void PrintFace(const FaceReport &face)
+{
+    std::string icons;
+    for (const std::string &i : face.icons)
+        icons += (icons.empty() ? "" : ", ") + i;
+    printf("image: icon %s\n", icons.empty() ? "none" : icons.c_str());
+    if (face.fixedVersion.empty()) {
+        printf("image: no version resource\n");
+        return;
+    }
+    std::string strings;
+    for (const auto &kv : face.strings)
+        strings += (strings.empty() ? "" : ", ") + kv.first + " \"" + kv.second + "\"";
+    printf("image: version %s: %s\n", face.fixedVersion.c_str(), Printable(strings).c_str());
+}
+
 int VerifyCommand(int argc, char **argv)
 {
     if (argc != 2 || IsHelp(argv[1])) {
@@ -58,6 +75,10 @@ int VerifyCommand(int argc, char **argv)
     if (r.imageLength >= 0) {
         printf("%s: %ld bytes, program image %ld bytes, sum %s\n", path.c_str(), r.size, r.imageLength,
                r.sumOk ? "ok" : "WRONG");
+        if (r.certificateTable >= 0)
+            printf("signed: a certificate table of %ld bytes at offset %ld ends the file; the package is read "
+                   "as built, up to it\n", r.certificateBytes, r.certificateTable);
+        PrintFace(r.face);
         printf("script: %u bytes packed (%s), %zu bytes of text\n", r.scriptStreamLength,
                StreamKind(r.scriptMode, r.scriptDictBits).c_str(), r.script.size());
     }

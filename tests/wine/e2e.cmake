@@ -42,6 +42,7 @@ foreach(platform nt 98)
   add_wine_test(wine_loading_invalid_package_${platform} loading_invalid_package.sh ${platform})
   add_wine_test(wine_loading_notice_${platform} loading_notice.sh ${platform})
   add_wine_test(wine_loading_long_path_${platform} loading_long_path.sh ${platform})
+  add_wine_test(wine_loading_destinations_${platform} loading_destinations.sh ${platform})
 endforeach()
 # The same on a prefix presenting itself as Windows 10.
 add_wine_test(wine_loading_notice_win10 loading_notice.sh win10)
@@ -103,6 +104,10 @@ foreach(platform nt 98)
 endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_roundtrip_upgrade_${platform} roundtrip_upgrade.sh ${platform})
+endforeach()
+# A package signed with osslsigncode that installs fresh or upgrades its own installation.
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_signed_${platform} roundtrip_signed.sh ${platform})
 endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
