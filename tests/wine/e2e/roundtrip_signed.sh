@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # roundtrip_signed.sh nt|98 -- one package for new users and upgrades,
-# signed after the build, in one prefix:
+# with the product's icon and version resource, signed after the build, in
+# one prefix:
 #   - the package ("Upgrade = A app.exe") is signed with a self-signed
 #     certificate made here, and osslsigncode verifies the signature;
 #   - run by hand where nothing is installed, it installs fresh through the
@@ -21,10 +22,13 @@ tb_new_prefix "$platform"
 unsu='C:\windows\Unsu.exe'
 folder='C:\Chosen Place\Face Test'
 
+mkdir -p "$TB_LOG/pkg" && cp "$TB_SOURCE_DIR/example/acme.ico" "$TB_LOG/pkg/face.ico" || tb_fail "no example icon"
 rg_small_package "$TB_LOG/pkg" 'Face Test' 'DirTarget = Face Test' 'Upgrade = A app.exe' \
     'MsgNotInstalled = \b is not installed.' 'MsgNoBackUpgrade = No way back.' \
+    'ProductIcon = face.ico' 'ProductVersion = 5.4.3' 'CompanyName = Face Corp' \
     'Item01 = T|app.exe' 'Item02 = T|readme.txt'
 unsigned=$RG_PACKAGE
+wrestool -l "$unsigned" | grep -q -- '--type=16 ' || tb_fail "the package has no version resource"
 
 # A self-signed code-signing certificate, and the package signed with it.
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$TB_LOG/key.pem" -out "$TB_LOG/cert.pem" -days 3650 \
