@@ -32,11 +32,15 @@
  *    deleted, and "Unsu.exe" only when this registration created it: one
  *    that was there before serves the earlier installations of this
  *    Windows folder.
+ *  - A re-install or upgrade over a registered installation of the same
+ *    product stores one log naming what both installed (earlier_log_w32.h),
+ *    and the earlier log goes once the new registration is complete.
  */
 #include "engine/uninstaller_registration_w32.h"
 
 #include <string.h>
 
+#include "engine/earlier_log_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/uninstaller_registration.h"
 #include "package/file_seam_w32.h"
@@ -163,13 +167,13 @@ static int RegisterInUninstallList(const char *command, const char *uninstaller,
     return set;
 }
 
-/* Implode the whole text buffer into the open log file; 1 when it was all
- * written. */
-static int WriteLogFile(HANDLE log)
+/* Implode text (the whole text buffer, or it with an earlier log's
+ * records carried in) into the open log file; 1 when it was all written. */
+static int WriteLogFile(HANDLE log, const char *text)
 {
     FileSeam seam;
     HandleSeam(&seam, &log, 0);
-    return ImplodeMemoryToFile(&seam, (const uint8_t *)SetupScript, (long)strlen(SetupScript)) >= 0;
+    return ImplodeMemoryToFile(&seam, (const uint8_t *)text, (long)strlen(text)) >= 0;
 }
 
 int RegisterUninstaller(HWND page)
@@ -185,6 +189,8 @@ int RegisterUninstaller(HWND page)
         return ReportFailure(page, uninstaller);
     if (LogRoomLeft() < strlen(command) + RECORD_FRAME_LENGTH)
         return StopForFullLog(page, uninstaller);
+    char earlierLog[EARLIER_LOG_PATH_SIZE];
+    const char *stored = CarryEarlierLog(command, logPath, earlierLog);   /* NULL: the SetupScript alone */
 
     int hadProgram = PathExists(NULL, uninstaller);
     if (!WriteUninstallerProgram(uninstaller))
@@ -196,7 +202,7 @@ int RegisterUninstaller(HWND page)
     HANDLE log = CreateFileA(logPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (log == INVALID_HANDLE_VALUE)
         return ReportFailure(page, uninstaller);
-    if (!WriteLogFile(log)) {
+    if (!WriteLogFile(log, stored != NULL ? stored : SetupScript)) {
         CloseHandle(log);
         DeleteFileA(logPath);
         if (!hadProgram)
@@ -206,5 +212,7 @@ int RegisterUninstaller(HWND page)
     SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
     CloseHandle(log);   /* nothing to do if close fails */
     CopyText(LogPath, sizeof LogPath, logPath);   /* a roll-back from here on deletes it */
+    if (earlierLog[0] != 0)
+        DeleteFileA(earlierLog);   /* the new log names all it named; one that stays harms nothing */
     return 1;
 }
