@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "package/items.h"
+#include "package/name_rules.h"
 #include "package/placeholders.h"
 #include "package/script.h"
 #include "package/setup_options.h"
@@ -146,6 +147,9 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
         std::string other = LineAt(text, (size_t)at);
         long own = OwnLine(text, key);
         std::string value = InstallerValue(text, key.c_str(), VALUE_WORK_SIZE);
+        /* A line of its own that is never read is an error for a key
+         * that decides what is installed; a key with no line at all is
+         * warned about, as a missing key is. */
         int level = IsInstallKey(key) ? FindingError : FindingWarning;
         if (own >= 0)
             Add(out, line, key, "the lookup of " + key + " finds this line (\"" + other +
@@ -153,7 +157,7 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
                 " and reads \"" + value + "\": move the " + key + " line above this one", level);
         else
             Add(out, line, key, key + " has no line of its own, so its lookup finds this line (\"" +
-                other + "\") and reads \"" + value + "\": add a " + key + " line above this one", level);
+                other + "\") and reads \"" + value + "\": add a " + key + " line above this one");
     }
 }
 
@@ -607,6 +611,42 @@ static void CheckShortcutNames(const std::vector<ScriptItem> &items, std::vector
     }
 }
 
+/* What the shared destination rules add to the item checks: a path that
+ * climbs out of its base folder (src= says only where supack finds the
+ * file, not where it goes), a tab that cuts a path short, and a
+ * "DirTarget" that is no folder below Program Files. */
+static void CheckClimbsAndTabs(const std::string &text, const std::vector<ScriptItem> &items,
+                               std::vector<LintFinding> *out)
+{
+    for (const ScriptItem &item : items) {
+        long tab = TabInsideFirstField(item.value.c_str());
+        if (tab >= 0)
+            Add(out, item.line, item.key, "a tab ends the path of " + item.key + ", so it installs \"" +
+                item.value.substr(0, (size_t)tab) + "\" and drops \"" + item.value.substr((size_t)tab + 1) +
+                "\": write blanks, or no tab, in the path", FindingError);
+        if (!item.accepted || !KindBaseFolder(item.entry.pathSpec[0]))
+            continue;
+        const char *rest = item.entry.pathSpec + 2;
+        if (ClimbsAboveStart(rest))
+            Add(out, item.line, item.key, "its destination \"" + std::string(item.entry.pathSpec) + "\" climbs "
+                "with \"..\" out of its base folder, so the file would land outside the product's folders" +
+                (SourceOverride(item.raw).empty() ? "" : " (src= names only where supack finds it)") +
+                ": name a place inside the folder", FindingError);
+    }
+    if (FindKeyLine(text, "DirTarget") < 0)
+        return;
+    std::string value = InstallerValue(text, "DirTarget", FOLDER_TEXT_SIZE);
+    static const char *const why[] = {
+        "", "holds a drive (\":\"), but it is appended to the Program Files folder, which would give no folder",
+        "begins with a backslash, but it is appended to the Program Files folder (which ends in one)",
+        "climbs with \"..\" out of the Program Files folder",
+    };
+    int code = CheckDirTarget(value.c_str());
+    if (code != DirTargetSound)
+        Add(out, KeyLine(text, "DirTarget"), "DirTarget", "DirTarget \"" + value + "\" " + why[code] +
+            ": write the folder below Program Files, such as \"My Company\\My Product\"", FindingError);
+}
+
 /* Where the upgrade file is looked for: the folder of the first file the
  * installed copy logged as an F record (kinds other than C, S, Q and P),
  * as a destination key; "" when no item makes an F record. */
@@ -814,6 +854,7 @@ std::vector<LintFinding> LintScript(const std::string &bytes, std::string *prepa
     CheckBackColor(text, &out);
     CheckShortcutNames(items, &out);
     CheckUpgrade(text, items, &out);
+    CheckClimbsAndTabs(text, items, &out);
     CheckPageTexts(text, &out);
     CheckPathEscapes(text, items, &out);
     CheckFileDateTime(text, &out);

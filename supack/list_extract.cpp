@@ -36,8 +36,10 @@ static const char ListHelp[] =
     "usage: supack list PACKAGE\n"
     "\n"
     "Show a setup package: its options, and for each item line its kind, base folder,\n"
-    "destination, size before and after compression, literal mode and dictionary size.\n"
-    "Exit: 0 listed, 1 the package cannot be read as a setup package, 2 usage.\n";
+    "destination, packed size -> expanded size (as verify shows them), literal mode and\n"
+    "dictionary size.\n"
+    "Exit: 0 listed, 1 the package cannot be read as a setup package, 2 usage, 3 it cannot be\n"
+    "opened.\n";
 
 static const char ExtractHelp[] =
     "usage: supack extract PACKAGE DIR\n"
@@ -79,6 +81,8 @@ int ListCommand(int argc, char **argv)
         fputs(ListHelp, argc == 2 ? stdout : stderr);
         return argc == 2 ? EXIT_DONE : EXIT_USAGE;
     }
+    if (!CanOpenInput(argv[1]))
+        return EXIT_IO;
     PackageReport r;
     ReadPackage(argv[1], &r);
     if (r.imageLength < 0 || r.secondMarker < 0) {
@@ -112,10 +116,14 @@ int ListCommand(int argc, char **argv)
                    Printable(item.entry.source).c_str());
             continue;
         }
-        if (file < r.files.size() && r.files[file].item.number == item.number) {
+        if (file < r.files.size() && r.files[file].item.number == item.number && r.files[file].shifted) {
+            printf("  %s  %s  %-26s %-36s behind a damaged marker: its segment is another file's\n", item.key.c_str(),
+                   Printable(std::string(1, kind)).c_str(), BaseName(kind), spec.c_str());
+            file++;
+        } else if (file < r.files.size() && r.files[file].item.number == item.number) {
             const PackageSegment &s = r.files[file++];
-            printf("  %s  %s  %-26s %-36s %9ju -> %9u  %s%s\n", item.key.c_str(), Printable(std::string(1, kind)).c_str(),
-                   BaseName(kind), spec.c_str(), (uintmax_t)s.expanded, s.length,
+            printf("  %s  %s  %-26s %-36s packed %9u -> %9ju bytes  %s%s\n", item.key.c_str(),
+                   Printable(std::string(1, kind)).c_str(), BaseName(kind), spec.c_str(), s.length, (uintmax_t)s.expanded,
                    StreamKind(s.mode, s.dictBits).c_str(), s.result == 0 ? "" : "  DAMAGED");
             in += s.expanded;
             out += s.length;
@@ -403,6 +411,8 @@ int ExtractCommand(int argc, char **argv)
         return EXIT_REFUSED;
     }
     PackageReport r;
+    if (!CanOpenInput(argv[1]))
+        return EXIT_IO;
     if (!ReadPackage(argv[1], &r)) {
         for (const std::string &p : r.problems)
             Complain(std::string(argv[1]) + ": " + p);

@@ -103,6 +103,31 @@ static void ReadScriptSegment(StdioSeam *s, PackageReport *r)
                               "never finds the text behind it up to the next LF");
 }
 
+/*
+ * Offset of the first 13 bytes in the segment that differ from the marker
+ * in one or two bytes, or -1: a marker damaged after the build, which
+ * setup loading passes over, so that this segment runs on into the next
+ * and every later item takes its follower's segment.  Read in blocks.
+ */
+static long DamagedMarkerIn(StdioSeam *s, uint32_t offset, uint32_t length)
+{
+    const size_t block = 65536;
+    for (uint32_t at = 0; at + SEGMENT_MARKER_LENGTH <= length; at += block) {
+        size_t want = length - at < block + SEGMENT_MARKER_LENGTH ? length - at : block + SEGMENT_MARKER_LENGTH;
+        std::vector<uint8_t> bytes;
+        if (!ReadAt(s, (long)(offset + at), want, &bytes))
+            return -1;
+        for (size_t i = 0; i + SEGMENT_MARKER_LENGTH <= bytes.size() && i < block; i++) {
+            int differ = 0;
+            for (size_t k = 0; k < SEGMENT_MARKER_LENGTH && differ < 3; k++)
+                differ += bytes[i + k] != (uint8_t)SegmentMarker[k];
+            if (differ <= 2)
+                return (long)(offset + at + i);
+        }
+    }
+    return -1;
+}
+
 /* Match the item table setup loading built to the script's item lines, and
  * expand each file item's segment to its end, counting it. */
 static void ReadFileSegments(StdioSeam *s, FileSeam *segments, PackageReport *r)
@@ -139,6 +164,19 @@ static void ReadFileSegments(StdioSeam *s, FileSeam *segments, PackageReport *r)
             r->problems.push_back(ItemName(item) + ": its segment " + ExplodeResultText(seg.result) +
                                   "; the installation would stop at this file");
         r->files.push_back(seg);
+    }
+    /* Only a package whose sum is wrong is searched: a built one holds
+     * no near-marker worth naming, and the search reads every byte. */
+    for (size_t i = 0; !r->sumOk && i < r->files.size(); i++) {
+        long at = DamagedMarkerIn(s, r->files[i].offset, r->files[i].length);
+        if (at < 0)
+            continue;
+        for (size_t k = i + 1; k < r->files.size(); k++)
+            r->files[k].shifted = 1;
+        r->problems.push_back(ItemName(r->files[i].item) + ": its segment holds a damaged segment marker at offset " +
+                              std::to_string(at) + ", so it runs on into the next file's segment, and every item "
+                              "behind it would get the segment of the file after its own");
+        break;
     }
     long from = lastEnd ? (long)lastEnd : r->secondMarker;
     for (long m = FindSegmentMarker(segments, from + SEGMENT_MARKER_LENGTH); m >= 0;

@@ -25,6 +25,8 @@ struct PackageSegment {
     int result = -1;            /* explode's result, -1 past the limit */
     uint64_t expanded = 0;      /* bytes the stream expands to */
     uint64_t hash = 0;          /* HashBytes of the expanded file */
+    int shifted = 0;            /* behind a segment that holds a damaged marker: its bounds
+                                   are another segment's, so its sizes say nothing */
 };
 
 struct PackageReport {
