@@ -6,8 +6,9 @@
  *
  * The names (log path, command, key) come from uninstaller_registration.cpp.
  * The uninstaller program is this executable without its payload: the first
- * ProgramImageLength bytes of the package.  Both files get the package file
- * time.
+ * ProgramImageLength bytes of the package, without the certificate entry
+ * and header CheckSum a signer wrote (the signature stays with the package).
+ * Both files get the package file time.
  *
  * Choices where the behaviour is left open or would lose data:
  *  - Room in the log for the U record, the command exactly as it will be
@@ -31,15 +32,20 @@
  *    deleted, and "Unsu.exe" only when this registration created it: one
  *    that was there before serves the earlier installations of this
  *    Windows folder.
+ *  - A re-install or upgrade over a registered installation of the same
+ *    product stores one log naming what both installed (earlier_log_w32.h),
+ *    and the earlier log goes once the new registration is complete.
  */
 #include "engine/uninstaller_registration_w32.h"
 
 #include <string.h>
 
+#include "engine/earlier_log_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/uninstaller_registration.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
+#include "package/package_signature.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -109,6 +115,7 @@ static int WriteUninstallerProgram(const char *path)
             CloseHandle(package);   /* nothing to do if close fails */
         if (!whole)
             goto done;
+        ClearSignatureFields((uint8_t *)image, ProgramImageLength, ClearIfSigned);   /* no entry naming a table it lacks */
     }
 
     out = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -160,13 +167,13 @@ static int RegisterInUninstallList(const char *command, const char *uninstaller,
     return set;
 }
 
-/* Implode the whole text buffer into the open log file; 1 when it was all
- * written. */
-static int WriteLogFile(HANDLE log)
+/* Implode text (the whole text buffer, or it with an earlier log's
+ * records carried in) into the open log file; 1 when it was all written. */
+static int WriteLogFile(HANDLE log, const char *text)
 {
     FileSeam seam;
     HandleSeam(&seam, &log, 0);
-    return ImplodeMemoryToFile(&seam, (const uint8_t *)SetupScript, (long)strlen(SetupScript)) >= 0;
+    return ImplodeMemoryToFile(&seam, (const uint8_t *)text, (long)strlen(text)) >= 0;
 }
 
 int RegisterUninstaller(HWND page)
@@ -182,6 +189,8 @@ int RegisterUninstaller(HWND page)
         return ReportFailure(page, uninstaller);
     if (LogRoomLeft() < strlen(command) + RECORD_FRAME_LENGTH)
         return StopForFullLog(page, uninstaller);
+    char earlierLog[EARLIER_LOG_PATH_SIZE];
+    const char *stored = CarryEarlierLog(command, logPath, earlierLog);   /* NULL: the SetupScript alone */
 
     int hadProgram = PathExists(NULL, uninstaller);
     if (!WriteUninstallerProgram(uninstaller))
@@ -193,7 +202,7 @@ int RegisterUninstaller(HWND page)
     HANDLE log = CreateFileA(logPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (log == INVALID_HANDLE_VALUE)
         return ReportFailure(page, uninstaller);
-    if (!WriteLogFile(log)) {
+    if (!WriteLogFile(log, stored != NULL ? stored : SetupScript)) {
         CloseHandle(log);
         DeleteFileA(logPath);
         if (!hadProgram)
@@ -203,5 +212,7 @@ int RegisterUninstaller(HWND page)
     SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
     CloseHandle(log);   /* nothing to do if close fails */
     CopyText(LogPath, sizeof LogPath, logPath);   /* a roll-back from here on deletes it */
+    if (earlierLog[0] != 0)
+        DeleteFileA(earlierLog);   /* the new log names all it named; one that stays harms nothing */
     return 1;
 }

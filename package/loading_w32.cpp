@@ -41,6 +41,10 @@
  *    wizard, and the deployment that started this package would learn
  *    only that it handed over.
  *
+ * A package signed after it was built is read as it was built: its
+ * segments end at the certificate table and its sum leaves out what the
+ * signer changed (package/package_signature.h).
+ *
  * Long paths: the LZ interface cannot open a path of 128 characters or
  * more, so the marker searches open the package through OpenLzFile, which
  * falls back to its short path; a package in a deep download folder loads
@@ -57,6 +61,7 @@
 #include "package/file_seam_w32.h"
 #include "package/items.h"
 #include "package/message_log_w32.h"
+#include "package/package_signature.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -289,12 +294,20 @@ int LoadSetup(void)
     if (PackageLz < 0)
         return FailLoading(NULL);
     LzSeam(&lz, &PackageLz);
+    /* A signed package's segments end where its certificate table starts. */
+    PackageSignature signature;
+    LimitedSeam segments;
+    long length = lz.Seek(lz.ctx, 0, SEAM_END);
+    if (length < 0 || ReadPackageSignature(&lz, length, &signature) < 0)
+        return FailLoading(NULL);
+    LimitSeam(&segments, &lz, signature.tableAt >= 0 ? signature.tableAt : length);
+    FileSeam *package = &segments.seam;
 
-    long first = FindSegmentMarker(&lz, 0);
+    long first = FindSegmentMarker(package, 0);
     if (first < 0)
         return FailLoading(NULL);
     ProgramImageLength = (uint32_t)first;
-    long second = FindSegmentMarker(&lz, first + SEGMENT_MARKER_LENGTH);
+    long second = FindSegmentMarker(package, first + SEGMENT_MARKER_LENGTH);
     if (second < 0)
         return FailLoading(NULL);
 
@@ -323,7 +336,7 @@ int LoadSetup(void)
 
     if (!CheckOptionKeyNames(wrong, sizeof wrong))
         return FailLoading(wrong);
-    if (!BuildItemTable(&lz, second, PackagePath, ItemDestinationRule(), wrong, sizeof wrong))
+    if (!BuildItemTable(package, second, PackagePath, ItemDestinationRule(), wrong, sizeof wrong))
         return FailLoading(wrong);
     SystemDll.LZClose(PackageLz);
     PackageLz = -1;

@@ -204,3 +204,49 @@ int FindRefusedKeyName(const char *const texts[KEY_OPTION_COUNT], int *fault)
     *fault = KeyNameSound;
     return -1;
 }
+
+int ClimbsAboveStart(const char *path)
+{
+    long depth = 0;
+    const char *part = path;
+    for (const char *p = path;; p++) {
+        if (*p != 0 && *p != '\\' && *p != '/')
+            continue;
+        size_t length = (size_t)(p - part);
+        if (length == 2 && part[0] == '.' && part[1] == '.') {
+            if (--depth < 0)
+                return 1;
+        } else if (length > 0 && !(length == 1 && part[0] == '.')) {
+            depth++;
+        }
+        if (*p == 0)
+            return 0;
+        part = p + 1;
+    }
+}
+
+int CheckDirTarget(const char *value)
+{
+    if (strchr(value, ':') != NULL)
+        return DirTargetDrive;
+    if (value[0] == '\\' || value[0] == '/')
+        return DirTargetRooted;
+    if (ClimbsAboveStart(value))
+        return DirTargetClimbs;
+    return DirTargetSound;
+}
+
+long TabInsideFirstField(const char *value)
+{
+    const char *tab = value;
+    while (*tab && *tab != '\t' && *tab != '\r' && *tab != ',')
+        tab++;
+    if (*tab != '\t')
+        return -1;
+    const char *after = tab;
+    while (*after == '\t' || *after == ' ')
+        after++;
+    if (*after == 0 || *after == ',' || *after == '\r')
+        return -1;
+    return (long)(tab - value);
+}

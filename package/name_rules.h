@@ -110,4 +110,32 @@ extern const char *const KeyOptionNames[KEY_OPTION_COUNT];   /* "Title", "Regist
  */
 int FindRefusedKeyName(const char *const texts[KEY_OPTION_COUNT], int *fault);
 
+/*
+ * 1 when path, the part of a path spec after "K|", climbs above its start
+ * with ".." parts ("..\..\x", "a\..\..\x"): below a base folder the file
+ * would land outside it, in the folder above the product's or higher.
+ * "a\..\b" stays inside and gives 0.  Parts are split at "\" and "/".
+ */
+int ClimbsAboveStart(const char *path);
+
+#define DirTargetSound   0
+#define DirTargetDrive   1   /* holds a ":" ("C:\Acme"): appended to Program Files it names no folder */
+#define DirTargetRooted  2   /* begins with "\" or "/": the folder text would hold a doubled backslash */
+#define DirTargetClimbs  3   /* ".." parts climb out of the Program Files folder */
+
+/*
+ * Whether a "DirTarget" value can follow the Program Files folder: it is
+ * a folder below it, so no drive, no leading backslash and no climb out.
+ * An empty value (no default folder) is sound.  Returns a DirTarget code.
+ */
+int CheckDirTarget(const char *value);
+
+/*
+ * Where a tab ends an item line's first field (the destination) with more
+ * of the path behind it: the offset of that tab in value, or -1.  A tab
+ * followed only by blanks and tabs, or by the "," of a shortcut's second
+ * field, hides nothing; "T|Read<TAB>Me.txt" installs the file "Read".
+ */
+long TabInsideFirstField(const char *value);
+
 #endif

@@ -17,6 +17,7 @@
 uint32_t ProgramImageLength;
 int FloppyCheck;
 int UpgradeOn;
+int UpgradeIfInstalled;
 char UpgradeFileName[UPGRADE_NAME_SIZE];
 char EditionLetter;
 int UninstallerOn;
@@ -36,6 +37,7 @@ void ResetSetupOptions(void)
     ProgramImageLength = 0;
     FloppyCheck = 0;
     UpgradeOn = 0;
+    UpgradeIfInstalled = 0;
     UpgradeFileName[0] = 0;
     EditionLetter = 0;
     UninstallerOn = 0;
@@ -65,8 +67,10 @@ void ReadPackageOptions(void)
 
     LookupScriptKey("Upgrade", value, sizeof value);
     UpgradeOn = StartsWithLetter(value, 'Y');
+    /* "A name": the welcome page sets UpgradeOn when it finds the copy. */
+    UpgradeIfInstalled = StartsWithLetter(value, 'A');
     UpgradeFileName[0] = 0;
-    if (UpgradeOn && strlen(value) > 2)   /* "Y" alone has no third character */
+    if ((UpgradeOn || UpgradeIfInstalled) && strlen(value) > 2)   /* "Y" alone has no third character */
         CopyText(UpgradeFileName, sizeof UpgradeFileName, value + 2);
 
     /* Only "R" and "Y" select an edition check, so upper-casing the first

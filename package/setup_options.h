@@ -19,7 +19,8 @@
 
 extern uint32_t ProgramImageLength;                  /* first marker's offset; set by loading */
 extern int FloppyCheck;                              /* "TryOnFloppy" Y/y */
-extern int UpgradeOn;                                /* "Upgrade" Y/y */
+extern int UpgradeOn;                                /* "Upgrade" Y/y; with A/a once a copy was found */
+extern int UpgradeIfInstalled;                       /* "Upgrade" A/a: upgrade a copy found, else install fresh */
 extern char UpgradeFileName[UPGRADE_NAME_SIZE];      /* "Upgrade" from its third character on */
 extern char EditionLetter;                           /* first character of "InstallLumo", upper-cased */
 extern int UninstallerOn;                            /* off only for "Uninstaller" N/n */

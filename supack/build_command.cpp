@@ -32,7 +32,9 @@
 #include <vector>
 
 #include "package/container.h"
+#include "package/package_signature.h"
 #include "supack/lint.h"
+#include "supack/product_face.h"
 #include "supack/package_reader.h"
 #include "supack/progress.h"
 #include "supack/script_checks.h"
@@ -45,6 +47,7 @@ namespace fs = std::filesystem;
 
 static const char BuildHelp[] =
     "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--jobs N]\n"
+    "                    [--icon FILE.ico] [--product-version X.Y.Z] [--company NAME]\n"
     "                    [--progress] [--quiet] [--strict]\n"
     "\n"
     "Pack SCRIPT and the files its item lines name into the setup package PACKAGE.\n"
@@ -54,6 +57,12 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
+    "  --icon FILE.ico       the package's icon (default: the script's ProductIcon, beside the\n"
+    "                        script; without either, the installer's own)\n"
+    "  --product-version V   the version in the package's version resource, 1 to 4 numbers\n"
+    "                        with dots (default: the script's ProductVersion)\n"
+    "  --company NAME        the company in it (default: the script's CompanyName); the product\n"
+    "                        name is the Title\n"
     "  -j, --jobs N          compress N files at a time (default: one per core); the package\n"
     "                        is the same whatever N\n"
     "  --progress            show progress on stderr, one line per file when it is not a\n"
@@ -61,9 +70,10 @@ static const char BuildHelp[] =
     "  -q, --quiet           no progress, notes or summary (warnings and errors are shown)\n"
     "  --strict              refuse the script when lint has a warning, as for an error\n"
     "\n"
-    "A file item K|path takes its file from <source>/<kind folder>/<path with / for \\>: the\n"
-    "kind folder is the letter itself for A-Z and 0-9 (T/Bin/app.exe for T|Bin\\app.exe),\n"
-    "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
+    "A file item K|path (K one of the kind letters C S Q T W F, either case) takes its file\n"
+    "from <source>/<kind folder>/<path with / for \\>: the kind folder is the letter itself\n"
+    "in upper case (T/Bin/app.exe for T|Bin\\app.exe), the letter and \"_\" in lower case\n"
+    "(t_/...).  An F item's full path (F|C:\\Tools\\x.dll) is best given its file with src=.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
     "folder.  Lint's errors refuse the build; its warnings and notes are shown.\n"
     "Exit: 0 written, 1 refused (with --strict also for a warning), 2 usage, 3 I/O,\n"
@@ -83,6 +93,7 @@ static void RemovePendingTemp(int sig)
 struct BuildOptions {
     std::string script, output, image;
     std::vector<std::string> sources;
+    FaceOptions face;   /* --icon, --product-version, --company */
     int quiet = 0;
     int strict = 0;     /* --strict: a lint warning refuses the build */
     int progress = 0;   /* --progress */
@@ -110,6 +121,12 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->sources.push_back(argv[++i]);
         } else if (a == "--image" && hasValue) {
             o->image = argv[++i];
+        } else if (a == "--icon" && hasValue) {
+            o->face.icon = argv[++i];
+        } else if (a == "--product-version" && hasValue) {
+            o->face.version = argv[++i];
+        } else if (a == "--company" && hasValue) {
+            o->face.company = argv[++i];
         } else if ((a == "-j" || a == "--jobs") && hasValue) {
             char *end = NULL;
             unsigned long n = strtoul(argv[++i], &end, 10);
@@ -576,6 +593,17 @@ int BuildCommand(int argc, char **argv)
                  "installer would register an empty uninstaller program: give setup.exe with --image");
         ok = 0;
     }
+    /* The product's icon and version resource, before the marker check:
+     * they become part of the program image. */
+    ProductFace face;
+    int faceLine = 0;
+    std::string faceProblem = GatherProductFace(o.face, text, o.script, &face, &faceLine);
+    if (faceProblem.empty() && !image.empty())
+        faceProblem = ApplyProductFace(face, &image);
+    if (!faceProblem.empty()) {
+        Complain((faceLine ? At(o, faceLine) : std::string("build: ")) + faceProblem);
+        ok = 0;
+    }
     long inImage = FindMarkerInBytes(image.data(), image.size());
     if (inImage >= 0) {
         Complain(o.image + ": the program image holds the segment marker at offset " + std::to_string(inImage) +
@@ -583,6 +611,8 @@ int BuildCommand(int argc, char **argv)
                  "assembles the marker at run time");
         ok = 0;
     }
+    /* Signed later, the package is summed with these taken as zero. */
+    ClearSignatureFields(image.data(), image.size(), ClearAlways);
     std::string input;
     if (OutputIsAnInput(o, files, &input)) {
         Complain("the output " + o.output + " is " + input + ", which the build reads: writing the package "

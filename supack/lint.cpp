@@ -20,9 +20,11 @@
 #include <algorithm>
 
 #include "package/items.h"
+#include "package/name_rules.h"
 #include "package/placeholders.h"
 #include "package/script.h"
 #include "package/setup_options.h"
+#include "supack/product_face.h"
 #include "supack/script_checks.h"
 #include "supack/script_encoding.h"
 
@@ -145,6 +147,9 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
         std::string other = LineAt(text, (size_t)at);
         long own = OwnLine(text, key);
         std::string value = InstallerValue(text, key.c_str(), VALUE_WORK_SIZE);
+        /* A line of its own that is never read is an error for a key
+         * that decides what is installed; a key with no line at all is
+         * warned about, as a missing key is. */
         int level = IsInstallKey(key) ? FindingError : FindingWarning;
         if (own >= 0)
             Add(out, line, key, "the lookup of " + key + " finds this line (\"" + other +
@@ -152,7 +157,7 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
                 " and reads \"" + value + "\": move the " + key + " line above this one", level);
         else
             Add(out, line, key, key + " has no line of its own, so its lookup finds this line (\"" +
-                other + "\") and reads \"" + value + "\": add a " + key + " line above this one", level);
+                other + "\") and reads \"" + value + "\": add a " + key + " line above this one");
     }
 }
 
@@ -424,6 +429,8 @@ static std::string LeadingWord(const std::string &line)
 static void CheckKeyNames(const std::string &text, std::vector<LintFinding> *out)
 {
     std::vector<std::string> keys = AllLookedUpKeys();
+    for (const char *const *k = ProductFaceKeys; *k; k++)   /* read by build, for the package's face */
+        keys.push_back(*k);
     for (size_t at = 0; at < text.size();) {
         std::string line = LineAt(text, at);
         std::string word = LeadingWord(line);
@@ -602,6 +609,42 @@ static void CheckShortcutNames(const std::vector<ScriptItem> &items, std::vector
         Add(out, item.line, item.key, "the shortcut \"" + spec + "\" does not end in \".lnk\", so Windows would not "
             "take the file for a shortcut: write " + spec + ".lnk", FindingError);
     }
+}
+
+/* What the shared destination rules add to the item checks: a path that
+ * climbs out of its base folder (src= says only where supack finds the
+ * file, not where it goes), a tab that cuts a path short, and a
+ * "DirTarget" that is no folder below Program Files. */
+static void CheckClimbsAndTabs(const std::string &text, const std::vector<ScriptItem> &items,
+                               std::vector<LintFinding> *out)
+{
+    for (const ScriptItem &item : items) {
+        long tab = TabInsideFirstField(item.value.c_str());
+        if (tab >= 0)
+            Add(out, item.line, item.key, "a tab ends the path of " + item.key + ", so it installs \"" +
+                item.value.substr(0, (size_t)tab) + "\" and drops \"" + item.value.substr((size_t)tab + 1) +
+                "\": write blanks, or no tab, in the path", FindingError);
+        if (!item.accepted || !KindBaseFolder(item.entry.pathSpec[0]))
+            continue;
+        const char *rest = item.entry.pathSpec + 2;
+        if (ClimbsAboveStart(rest))
+            Add(out, item.line, item.key, "its destination \"" + std::string(item.entry.pathSpec) + "\" climbs "
+                "with \"..\" out of its base folder, so the file would land outside the product's folders" +
+                (SourceOverride(item.raw).empty() ? "" : " (src= names only where supack finds it)") +
+                ": name a place inside the folder", FindingError);
+    }
+    if (FindKeyLine(text, "DirTarget") < 0)
+        return;
+    std::string value = InstallerValue(text, "DirTarget", FOLDER_TEXT_SIZE);
+    static const char *const why[] = {
+        "", "holds a drive (\":\"), but it is appended to the Program Files folder, which would give no folder",
+        "begins with a backslash, but it is appended to the Program Files folder (which ends in one)",
+        "climbs with \"..\" out of the Program Files folder",
+    };
+    int code = CheckDirTarget(value.c_str());
+    if (code != DirTargetSound)
+        Add(out, KeyLine(text, "DirTarget"), "DirTarget", "DirTarget \"" + value + "\" " + why[code] +
+            ": write the folder below Program Files, such as \"My Company\\My Product\"", FindingError);
 }
 
 /* Where the upgrade file is looked for: the folder of the first file the
@@ -823,6 +866,7 @@ std::vector<LintFinding> LintScript(const std::string &bytes, std::string *prepa
     CheckBackColor(text, &out);
     CheckShortcutNames(items, &out);
     CheckUpgrade(text, items, &out);
+    CheckClimbsAndTabs(text, items, &out);
     CheckPageTexts(text, &out);
     CheckPathEscapes(text, items, &out);
     CheckFileDateTime(text, &out);

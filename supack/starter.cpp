@@ -112,7 +112,7 @@ UninstallTitle  = Remove My Product
 ;   Q  System folder, Windows NT only
 ;   P  a shortcut in the program menu:  P|Folder\Name.lnk, T|file
 ;   lower case t w c s q p: the same folder, a plain file on every system
-;   any other letter: the path as written (F|C:\Shared\File.txt)
+;   F  a full path as written (F|C:\Shared\File.txt); no other letter
 ; The path has at most 125 characters.  supack takes each file from
 ; <source>/<kind letter>/<path> (lower case letters: t_/, w_/ ...), or
 ; from the path given with ", src=PATH" after the first field.

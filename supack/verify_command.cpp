@@ -24,7 +24,8 @@ static const char VerifyHelp[] =
     "the script, every item line and one segment per file item -- and expand every segment to\n"
     "its end.  Prints a line per item.  Any package in the format is read, whoever built it;\n"
     "one of 2 GiB or more is refused, since the installer cannot address it.\n"
-    "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage.\n";
+    "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage, 3 it cannot be\n"
+    "opened.\n";
 
 static const char LintHelp[] =
     "usage: supack lint SCRIPT [--strict]\n"
@@ -46,18 +47,41 @@ static const char LintHelp[] =
     "Exit: 0 no error (and with --strict no warning), 1 errors, 2 usage, 3 the script cannot\n"
     "be read.\n";
 
+/* What Explorer shows of the package: its icon and version resource. */
+static void PrintFace(const FaceReport &face)
+{
+    std::string icons;
+    for (const std::string &i : face.icons)
+        icons += (icons.empty() ? "" : ", ") + i;
+    printf("image: icon %s\n", icons.empty() ? "none" : icons.c_str());
+    if (face.fixedVersion.empty()) {
+        printf("image: no version resource\n");
+        return;
+    }
+    std::string strings;
+    for (const auto &kv : face.strings)
+        strings += (strings.empty() ? "" : ", ") + kv.first + " \"" + kv.second + "\"";
+    printf("image: version %s: %s\n", face.fixedVersion.c_str(), Printable(strings).c_str());
+}
+
 int VerifyCommand(int argc, char **argv)
 {
     if (argc != 2 || IsHelp(argv[1])) {
         fputs(VerifyHelp, argc == 2 ? stdout : stderr);
         return argc == 2 ? EXIT_DONE : EXIT_USAGE;
     }
+    if (!CanOpenInput(argv[1]))
+        return EXIT_IO;
     PackageReport r;
     int ok = ReadPackage(argv[1], &r);
     std::string path = Printable(r.path);
     if (r.imageLength >= 0) {
         printf("%s: %ld bytes, program image %ld bytes, sum %s\n", path.c_str(), r.size, r.imageLength,
                r.sumOk ? "ok" : "WRONG");
+        if (r.certificateTable >= 0)
+            printf("signed: a certificate table of %ld bytes at offset %ld ends the file; the package is read "
+                   "as built, up to it\n", r.certificateBytes, r.certificateTable);
+        PrintFace(r.face);
         printf("script: %u bytes packed (%s), %zu bytes of text\n", r.scriptStreamLength,
                StreamKind(r.scriptMode, r.scriptDictBits).c_str(), r.script.size());
     }
@@ -69,9 +93,13 @@ int VerifyCommand(int argc, char **argv)
                    Printable(item.entry.source).c_str());
             continue;
         }
-        if (file < r.files.size() && r.files[file].item.number == item.number) {
+        if (file < r.files.size() && r.files[file].item.number == item.number && r.files[file].shifted) {
+            printf("%s  %-40s NOT CHECKED: behind the damaged marker, its segment is another file's\n",
+                   item.key.c_str(), spec.c_str());
+            file++;
+        } else if (file < r.files.size() && r.files[file].item.number == item.number) {
             const PackageSegment &s = r.files[file++];
-            printf("%s  %-40s %u -> %ju bytes (%s)  %s\n", item.key.c_str(), spec.c_str(), s.length,
+            printf("%s  %-40s packed %u -> %ju bytes (%s)  %s\n", item.key.c_str(), spec.c_str(), s.length,
                    (uintmax_t)s.expanded, StreamKind(s.mode, s.dictBits).c_str(),
                    s.result == 0 ? "ok" : ExplodeResultText(s.result));
         } else {

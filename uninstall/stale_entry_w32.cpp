@@ -33,6 +33,7 @@
 #include <string.h>
 
 #include "package/core_types.h"
+#include "package/message_log_w32.h"
 #include "package/text.h"
 #include "startup/exit_codes.h"
 #include "startup/known_folders.h"
@@ -137,8 +138,8 @@ static int AskToRemove(const char *logPath)
               "%.300s seems to be removed already.\n\n"
               "Take it off the list of installed software?",
               logPath, ShownName);
-    return MessageBoxA(NULL, question, BannerCaption,
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return ShowMessageBox(NULL, question, BannerCaption,
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 int HandleStaleEntry(const char *logPath)
@@ -151,7 +152,7 @@ int HandleStaleEntry(const char *logPath)
     if (DeleteEntries(count))
         return EXIT_STALE_ENTRY;
     if (!AutoMode)
-        MessageBoxA(NULL, "The entry could not be taken off the list of installed software.",
-                    BannerCaption, MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(NULL, "The entry could not be taken off the list of installed software.",
+                       BannerCaption, MB_OK | MB_ICONINFORMATION);
     return EXIT_DONE_WITH_FAILURES;
 }

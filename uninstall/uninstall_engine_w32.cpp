@@ -35,6 +35,8 @@
 #include "wizard/wizard_messages_w32.h"
 
 int RemoveStopReason;
+int RemoveLeftForRestart;
+int RemoveFailedFiles;
 char UninstallCaption[UNINSTALL_CAPTION_SIZE];
 char LogPath[FOLDER_TEXT_SIZE];
 
@@ -246,8 +248,40 @@ static void RemoveFolderIfEmpty(const char *path)
         RemoveDirectoryA(folder);   /* result not tested: a folder in use stays */
 }
 
+/*
+ * Have the system delete path at the next restart, for an uninstall whose
+ * file is still in use when its turn comes (a product program whose window
+ * closed while its process runs on, which the in-use check leaves out).
+ * On NT the system keeps the request (MoveFileExA, which needs the right
+ * to write the machine's settings).  On 95/98 it is a "NUL=" line in the
+ * [Rename] section of WININIT.INI, under the file's short name, since that
+ * section is read before Windows starts.  The profile calls keep one value
+ * per name, so a second "NUL=" line would replace the first, whoever wrote
+ * it: while one is there, nothing is written and the file counts as not
+ * deleted.  Returns 1 when the deletion was scheduled.
+ */
+static int DeleteAtRestart(const char *path)
+{
+    if (IsWindowsNT())
+        return MoveFileExA(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
+    char ini[ENGINE_PATH_SIZE];
+    char shortPath[ENGINE_PATH_SIZE];
+    char existing[8];
+    if (!CopyText(ini, sizeof ini, WindowsFolder) || !AppendText(ini, sizeof ini, "WININIT.INI"))
+        return 0;
+    if (GetPrivateProfileStringA("Rename", "NUL", "", existing, sizeof existing, ini) != 0)
+        return 0;
+    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+    if (n == 0 || n >= sizeof shortPath)
+        return 0;
+    return WritePrivateProfileStringA("Rename", "NUL", shortPath, ini) ? 1 : 0;
+}
+
 /* Delete the files of F and P records with their companions.  Returns 1,
- * or 0 when a product window stayed open. */
+ * or 0 when a product window stayed open.  In an uninstall a file that
+ * cannot be deleted is deleted at the next restart when the system takes
+ * that (RemoveLeftForRestart); otherwise, and in a roll-back, it is
+ * reported with "UnistalErr3" (RemoveFailedFiles). */
 static int RemoveFiles(void)
 {
     char letter;
@@ -263,8 +297,14 @@ static int RemoveFiles(void)
         do {
             if (!FileExists(path))
                 continue;
-            if (!DeleteFileA(path))
-                EngineMessage("UnistalErr3", MB_OK | MB_ICONINFORMATION, path);
+            if (!DeleteFileA(path)) {
+                if (!RollingBack && DeleteAtRestart(path)) {
+                    RemoveLeftForRestart = 1;
+                } else {
+                    RemoveFailedFiles = 1;
+                    EngineMessage("UnistalErr3", MB_OK | MB_ICONINFORMATION, path);
+                }
+            }
             RemoveFolderIfEmpty(path);
         } while (NextCompanionPath(path));
     }
@@ -425,6 +465,8 @@ static void RemoveRegistration(int kind)
 int RemoveInstallation(int kind)
 {
     RemoveStopReason = RemoveCompleted;
+    RemoveLeftForRestart = 0;
+    RemoveFailedFiles = 0;
     RollingBack = kind == RollBack;
     if (kind == RollBack) {
         FullRemoval = 1;

@@ -24,6 +24,12 @@
  * treated like any other text without one (below).  Within a whole log, a line
  * that is no complete record is passed over (FindLogRecord).
  *
+ * The removal ends with EXIT_DONE, or EXIT_RESTART_REQUIRED when a file
+ * in use is left for the system to delete at the next restart, or
+ * EXIT_DONE_WITH_FAILURES when a file could not be deleted at all: ending
+ * with EXIT_DONE then would report the product removed while a file of it
+ * stays.
+ *
  * Silent ("/S" before "/U:"): the confirmation is not asked, the person who
  * deploys having asked for the removal, and every other message goes to
  * the message log instead of a box, answered with its default button:
@@ -147,5 +153,7 @@ int RunUninstallMode(const char *logPath)
     if (!RemoveInstallation(UserUninstall))
         return StoppedExitCode();
     ShowScriptMessage("UnistallFinish", UninstallCaption, MB_OK | MB_ICONINFORMATION);
-    return EXIT_DONE;
+    if (RemoveFailedFiles)
+        return EXIT_DONE_WITH_FAILURES;   /* a file stays: said by "UnistalErr3" */
+    return RemoveLeftForRestart ? EXIT_RESTART_REQUIRED : EXIT_DONE;
 }

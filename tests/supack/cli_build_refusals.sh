@@ -69,6 +69,17 @@ cp "$SUPACK" "$WORK/supack-alone"
 expect_rc 1 "$WORK/supack-alone" build "$WORK/ok.script" -o "$WORK/out.exe" --source "$FIXTURES/files"
 contains "$WORK/err" "give one with --image PROGRAM"
 
+# A --source folder that does not exist is named once, not once per item;
+# an -o into a folder that does not exist is named as such, with no
+# temporary file in the message.  Both are I/O (3).
+printf 'Title = Acme\r\nItem01 = W|notes.txt\r\nItem02 = W|more.txt\r\n' > "$WORK/two.script"
+expect_rc 3 "$SUPACK" build "$WORK/two.script" -o "$WORK/out.exe" --image "$WORK/image.exe" --source "$WORK/nowhere"
+[ "$(grep -c nowhere "$WORK/err")" = 1 ] || fail "the missing --source folder is not named once: $(cat "$WORK/err")"
+contains "$WORK/err" "--source $WORK/nowhere: no such folder"
+expect_rc 3 "$SUPACK" build "$WORK/ok.script" -o "$WORK/no/such/out.exe" --image "$WORK/image.exe" --source "$FIXTURES/files"
+contains "$WORK/err" "the folder $WORK/no/such does not exist"
+! grep -q "supack-tmp" "$WORK/err" || fail "the -o message names the temporary file: $(cat "$WORK/err")"
+
 # Usage errors exit 2 and say how to get help.
 expect_rc 2 "$SUPACK" build "$WORK/ok.script"
 contains "$WORK/err" "supack build SCRIPT -o PACKAGE"

@@ -69,6 +69,13 @@ page_text_long|s/^MsgStatus1a .*/MsgStatus1a = Click Next to go on with the inst
 font_tiny|s/^DialogsFontFace .*/DialogsFontFace = Arial\r/; s/^DialogsFontSize .*/DialogsFontSize = 8\r/|^DialogsFontSize|warning|is a height in pixels
 font_large|s/^DialogsFontFace .*/DialogsFontFace = Arial\r/; s/^DialogsFontSize .*/DialogsFontSize = 26\r/|^MsgExpl2a|warning|or choose a smaller DialogsFontSize
 placeholder_crash|s/^UnistalErr1 .*/UnistalErr1 = %s files missing: %d\r/|^UnistalErr1|error|takes the arguments "ds"
+kind_unknown|s/^Item01 .*/Item01 = X{bar}Docs\\Manual.txt\r/|^Item01|error|its kind letter "X"
+slash_in_path|s/^Item01 .*/Item01 = T{bar}Docs\/ReadMe.txt, src=T\/ReadMe.txt\r/|^Item01|error|holds "/"
+climbs_with_src|s/^Item02 .*/Item02 = T{bar}..\\..\\Licence.txt, src=licence.txt\r/|^Item02|error|climbs with ".." out of its base folder
+tab_in_path|s/^Item01 .*/Item01 = T{bar}Read\tMe.txt\r/|^Item01|error|a tab ends the path of Item01
+dirtarget_drive|s/^DirTarget .*/DirTarget = C:\\My Product\r/|^DirTarget|error|holds a drive
+dirtarget_rooted|s/^DirTarget .*/DirTarget = \\My Product\r/|^DirTarget|error|begins with a backslash
+registry_backslash|s/^Registry .*/Registry = \\\r/|^Registry |error|nothing but backslashes
 byte_order_mark|1s/^/\xef\xbb\xbf/|^|note|UTF-8 byte order mark
 utf8_text|s/^MsgExpl4 .*/MsgExpl4 = \\b a été installé – fini\r/|^MsgExpl4|note|its 4 character(s) beyond ASCII were converted
 utf8_not_1252|s/^MsgExpl4 .*/MsgExpl4 = \\b 安装\r/|^MsgExpl4|error|column 15 holds "安" (U+5B89)

@@ -189,3 +189,43 @@ TEST(CheckNamePart, RefusesWhatWindowsRefuses) {
         EXPECT_EQ(c.code, CheckNamePart(c.part, std::strlen(c.part)));
     }
 }
+
+struct ClimbCase { const char *path; int climbs; };
+static const ClimbCase kClimbs[] = {
+    { "a.txt", 0 }, { "a\\..\\b.txt", 0 }, { ".\\a.txt", 0 }, { "a\\b\\..\\..\\c", 0 },
+    { "..\\x", 1 }, { "..\\..\\x", 1 }, { "a\\..\\..\\x", 1 }, { "a/../../x", 1 }, { ".\\..\\x", 1 },
+};
+
+TEST(ClimbsAboveStart, FindsAPathThatLeavesItsFolder) {
+    for (const ClimbCase &c : kClimbs) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.climbs, ClimbsAboveStart(c.path));
+    }
+}
+
+struct DirTargetCase { const char *value; int code; };
+static const DirTargetCase kDirTargets[] = {
+    { "", DirTargetSound }, { "Acme", DirTargetSound }, { "Acme\\Tools", DirTargetSound },
+    { "C:\\Acme", DirTargetDrive }, { "C:Acme", DirTargetDrive }, { "\\Acme", DirTargetRooted },
+    { "/Acme", DirTargetRooted }, { "..\\Acme", DirTargetClimbs }, { "Acme\\..\\..\\Windows", DirTargetClimbs },
+};
+
+TEST(CheckDirTarget, TakesOnlyAFolderBelowProgramFiles) {
+    for (const DirTargetCase &c : kDirTargets) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(c.code, CheckDirTarget(c.value));
+    }
+}
+
+struct TabCase { const char *value; long at; };
+static const TabCase kTabs[] = {
+    { "T|a.txt", -1 }, { "T|a.txt\t", -1 }, { "T|a.txt\t \t", -1 }, { "P|a.lnk\t, T|b", -1 },
+    { "T|a.txt, src=b\tc", -1 }, { "T|Read\tMe.txt", 6 }, { "T|a\t\tb", 3 },
+};
+
+TEST(TabInsideFirstField, FindsATabThatCutsThePath) {
+    for (const TabCase &c : kTabs) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(c.at, TabInsideFirstField(c.value));
+    }
+}
