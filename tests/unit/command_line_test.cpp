@@ -137,19 +137,22 @@ TEST(ScanCommandLineSwitches, MutatedCommandLinesAreScannedWithinTheirText) {
         int mode = ScanCommandLineSwitches(begin, &found);
         ASSERT_TRUE(mode == RunInstall || mode == RunUninstall) << text;
         ASSERT_EQ(mode == RunUninstall, found.logPath != nullptr) << text;
-        if (found.logPath)
+        if (found.logPath) {
             ASSERT_TRUE(found.logPath >= begin + 3 && found.logPath <= end) << text;
+        }
         if (found.folder) {
             ASSERT_TRUE(found.folder >= begin + 3 && found.folder + found.folderLength <= end) << text;
             ASSERT_EQ(nullptr, found.logPath) << text;
-            if (found.folderLength > 0)
+            if (found.folderLength > 0) {
                 ASSERT_TRUE(found.folder[found.folderLength - 1] != ' ' &&
                             found.folder[found.folderLength - 1] != '\t') << text;
+            }
         }
         if (found.messageLog) {
             ASSERT_TRUE(found.messageLog >= begin + 5 && found.messageLog + found.messageLogLength <= end) << text;
-            if (found.messageLog[-1] != '"')
+            if (found.messageLog[-1] != '"') {
                 ASSERT_EQ(nullptr, memchr(found.messageLog, ' ', found.messageLogLength)) << text;
+            }
         }
         ASSERT_TRUE(!found.silentMode || found.autoMode) << text;
         int autoMode = 0;

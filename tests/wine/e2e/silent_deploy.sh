@@ -11,8 +11,9 @@
 #                product and its registration in that folder
 #   refused      "/D=" naming a folder no file can be made in: exit 6 with
 #                "/S" (no window, "MsgBadDirName" in the "/LOG=" file) and
-#                with "/A" (the watch sees its banner, wizard and box);
-#                nothing changed
+#                with "/A" (the watch sees its banner, wizard and box); a
+#                "/D=" too long, empty, or given to an upgrade: exit 6; a
+#                "/LOG=" that cannot be created: exit 10; nothing changed
 #   failed       a plain item's destination held open: with "/S" no window,
 #                exit 7, the log holds "MsgErrCopyFile" and "MsgCancelling"
 #                in their words, and the roll-back left the system as
@@ -103,6 +104,19 @@ refused() {
     mx_snapshot refused
     silent_run "/S with an unusable /D=" "$WZ_EXIT_REFUSED" "$exe" /S "/LOG=$log" "/D=$bad"
     tb_expect "/S refused: the message log" 'Bad folder\r\n' "$(log_text "$log")"
+    # A folder longer than the directory page tests (111 characters) would
+    # be cut to another folder; an empty one is none.
+    local long="C:\\Other Place\\$(printf 'x%.0s' {1..100})"
+    silent_run "/S with a /D= of ${#long} characters" "$WZ_EXIT_REFUSED" "$exe" /S "/LOG=$log" "/D=$long"
+    tb_expect "/S with a long /D=: the message log" 'Bad folder\r\n' "$(log_text "$log")"
+    silent_run "/S with an empty /D=" "$WZ_EXIT_REFUSED" "$exe" /S "/LOG=$log" "/D="
+    # An upgrade installs over the installed copy: no folder can be chosen.
+    local upgrade
+    upgrade=$(mx_package upgrade 'Upgrade = Y Prog.exe') || tb_fail "refused: no upgrade package"
+    silent_run "/S /D= with an upgrade" "$WZ_EXIT_REFUSED" "$upgrade" /S "/LOG=$log" '/D=C:\Other Place'
+    tb_expect "/S /D= with an upgrade: the message log" 'Bad folder\r\n' "$(log_text "$log")"
+    # A log that cannot be created: the command line cannot be used.
+    silent_run "/S with a /LOG= in no folder" 10 "$exe" /S '/LOG=C:\NoSuchFolder\s.log'
     # "/A" under the same watch: its banner, wizard and box are seen (the
     # box closes by itself), and it ends with the same code.
     local out
