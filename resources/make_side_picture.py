@@ -10,6 +10,12 @@ the bottom like the tracks of a disc seen edge-on.  Only the standard
 library is used and nothing depends on the clock or on chance, so every
 run writes the same bytes; the output is committed as
 resources/side_picture.bmp and the build needs no Python.
+
+The rows are stored run-length encoded (BI_RLE4, the 16-colour
+compression every Windows since 3.0 decodes when it loads a bitmap
+resource): the dithered field is runs of two alternating colours, and the
+picture takes about 5 KB instead of 14 KB of every package.  The encoding
+is decoded again here and compared with the pixels before it is written.
 """
 import struct
 import sys
@@ -80,17 +86,82 @@ def pixel(x, y):
     return background(x, y)
 
 
+def alternating_run(row, x):
+    """How many pixels from x repeat the pair row[x], row[x + 1] (at most 255)."""
+    n = 1
+    while x + n < len(row) and n < 255 and row[x + n] == row[x + n % 2]:
+        n += 1
+    return n
+
+
+def encode_row(row):
+    """One row in BI_RLE4: encoded runs (count, two colours) where a pair
+    repeats for 4 pixels or more, absolute runs (0, count, pixels padded to
+    a 16-bit boundary) of 3 to 254 pixels between them, and the end of the
+    line (0, 0)."""
+    out = bytearray()
+    x = 0
+    while x < len(row):
+        n = alternating_run(row, x)
+        if n >= 4 or x + n == len(row):
+            second = row[x + 1] if n > 1 else 0
+            out += bytes([n, row[x] << 4 | second])
+            x += n
+            continue
+        end = x
+        while end < len(row) and end - x < 254 and (end == x or alternating_run(row, end) < 4):
+            end += 1
+        literal = row[x:end]
+        if len(literal) < 3:
+            for colour in literal:
+                out += bytes([1, colour << 4])
+        else:
+            packed = bytearray((literal[k] << 4 | (literal[k + 1] if k + 1 < len(literal) else 0))
+                               for k in range(0, len(literal), 2))
+            if len(packed) % 2:
+                packed.append(0)
+            out += bytes([0, len(literal)]) + packed
+        x = end
+    return bytes(out + b"\x00\x00")
+
+
+def decode(data, width, height):
+    """The rows (bottom row first) of a BI_RLE4 stream, as the system reads it."""
+    rows, row, k = [], [], 0
+    while True:
+        count, value = data[k], data[k + 1]
+        k += 2
+        if count:
+            row += [(value >> 4) if i % 2 == 0 else (value & 15) for i in range(count)]
+        elif value == 0:
+            rows.append(row)
+            row = []
+        elif value == 1:
+            break
+        elif value == 2:
+            sys.exit("make_side_picture.py: the encoder wrote a delta")
+        else:
+            packed = data[k:k + (value + 1) // 2]
+            row += [(packed[i // 2] >> 4) if i % 2 == 0 else (packed[i // 2] & 15) for i in range(value)]
+            k += ((value + 1) // 2 + 1) & ~1
+    if row:
+        rows.append(row)
+    if len(rows) != height or any(len(r) != width for r in rows):
+        sys.exit("make_side_picture.py: the encoding does not give the picture's size")
+    return rows
+
+
 def bitmap():
-    """A BMP file: file header, info header, palette, rows bottom row first."""
-    stride = ((WIDTH * 4 + 31) // 32) * 4
-    rows = b""
-    for y in reversed(range(HEIGHT)):
-        line = bytearray(stride)
-        for x in range(WIDTH):
-            line[x // 2] |= pixel(x, y) << (4 if x % 2 == 0 else 0)
-        rows += bytes(line)
+    """A BMP file: file header, info header, palette, rows bottom row first,
+    run-length encoded."""
+    pixels = [[pixel(x, y) for x in range(WIDTH)] for y in reversed(range(HEIGHT))]
+    rows = b"".join(encode_row(row) for row in pixels)
+    rows += b"\x00\x01"   # the end of the bitmap
+    if decode(rows, WIDTH, HEIGHT) != pixels:
+        sys.exit("make_side_picture.py: the encoding does not give the picture back")
     palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in VGA)
-    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 4, 0, len(rows), 0, 0, 16, 16)
+    BI_RLE4 = 2
+    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 4, BI_RLE4, len(rows), 0, 0, 16, 16)
     offset = 14 + len(info) + len(palette)
     head = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
     return head + info + palette + rows
