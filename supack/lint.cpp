@@ -666,7 +666,8 @@ static std::string UpgradeFolder(const std::vector<ScriptItem> &items, const Scr
 
 /*
  * "Upgrade": "Y" (or "y") and a separator, then the name of a file of the
- * installed copy, looked for in the folder of its first F-record file; "A"
+ * installed copy, looked for in the folder of its first F-record file and
+ * then as the end of any F-record file's path; "A"
  * (or "a") the same, for a package that upgrades an installed copy and
  * installs fresh where there is none.  A form whose name the installer
  * cannot find ends every run with the refusal "MsgNotInstalled".
@@ -708,8 +709,19 @@ static void CheckUpgrade(const std::string &text, const std::vector<ScriptItem> 
                 return;
         }
     }
-    std::string where = first ? " in the folder of " + first->key + " (\"" + folder + "\"), where the installer looks "
-                                "for it" : ": the installer looks for it beside the first file of kind T, W or a lower-"
+    /* Nor when a file of an F record ends in a backslash and the name (its
+     * own folders included): the installer finds the file through that
+     * record (FileRecordNaming). */
+    std::string tail = WindowsFoldedPath(name);
+    for (const ScriptItem &item : items) {
+        std::string path = WindowsFoldedPath(item.entry.pathSpec + 2);
+        if (item.accepted && !item.shortcut && !strchr("CSQ", item.entry.pathSpec[0]) && !tail.empty() &&
+            (path == tail || (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+                              path[path.size() - tail.size() - 1] == '/')))
+            return;
+    }
+    std::string where = first ? " in the folder of " + first->key + " (\"" + folder + "\") or at the end of its path, "
+                                "where the installer looks for it" : ": the installer looks for it beside the first file of kind T, W or a lower-"
                                 "case letter, and this script installs none";
     Add(out, line, "Upgrade", "Upgrade names \"" + name + "\", which no item installs" + where + ", so no installed copy "
         "is ever found: " + form, FindingError);

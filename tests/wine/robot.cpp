@@ -70,6 +70,8 @@ static const char Usage[] =
     "  dumpall                             dump every shown window, at once\n"
     "  gettext CLASS CAPTION ID            text of the visible control ID\n"
     "  settext CLASS CAPTION ID TEXT       set that text and read it back\n"
+    "  type CLASS CAPTION ID TEXT          empty edit control ID and type TEXT into it\n"
+    "                                      (WM_CHAR, so its limit applies); print the text\n"
     "  check CLASS CAPTION ID 0|1          click check box ID until it is clear/set\n"
     "  click CLASS CAPTION BUTTON [bm|cmd] press a visible, enabled button given by\n"
     "                                      caption ('&' ignored) or '#ID'; bm posts\n"
@@ -597,6 +599,32 @@ static int CommandSetText(const char *cls, const char *caption, const char *id_t
     return ROBOT_OK;
 }
 
+/* Empty an edit control and type value into it one character at a time
+ * (WM_CHAR, as the keyboard gives them), so the control's own limit
+ * applies; print the text it ends with. */
+static int CommandType(const char *cls, const char *caption, const char *id_text, const char *value)
+{
+    long id;
+    Target target;
+    char text[TEXT_SIZE];
+    if (!ParseId(id_text, &id))
+        return ROBOT_USAGE;
+    int rc = WaitForTarget(cls, caption, ControlById, &id, &target);
+    if (rc != ROBOT_OK)
+        return rc;
+    if (!SendWait(target.control, WM_SETTEXT, 0, (LPARAM)"", NULL))
+        return ROBOT_FAILED;
+    for (const char *p = value; *p; p++)
+        if (!SendWait(target.control, WM_CHAR, (WPARAM)(unsigned char)*p, 1, NULL))
+            return ROBOT_FAILED;
+    if (!ReadText(target.control, text)) {
+        fprintf(stderr, "robot: control %ld did not answer\n", id);
+        return ROBOT_FAILED;
+    }
+    PrintValue("text", text);
+    return ROBOT_OK;
+}
+
 static int CommandCheck(const char *cls, const char *caption, const char *id_text, const char *state_text)
 {
     long id;
@@ -859,6 +887,8 @@ static int RunCommand(int argc, char **argv)
         return n == 3 ? CommandGetText(a[0], a[1], a[2]) : ROBOT_USAGE;
     if (strcmp(command, "settext") == 0)
         return n == 4 ? CommandSetText(a[0], a[1], a[2], a[3]) : ROBOT_USAGE;
+    if (strcmp(command, "type") == 0)
+        return n == 4 ? CommandType(a[0], a[1], a[2], a[3]) : ROBOT_USAGE;
     if (strcmp(command, "check") == 0)
         return n == 4 ? CommandCheck(a[0], a[1], a[2], a[3]) : ROBOT_USAGE;
     if (strcmp(command, "click") == 0) {
