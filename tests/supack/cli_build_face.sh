@@ -87,10 +87,13 @@ EOF
 
 # An image whose resource section cannot be rewritten (a section other than
 # .reloc behind it): a face asked for is refused, the Title's version
-# resource alone is passed over with a warning.
-cp "$setup" "$WORK/fixed.exe"
+# resource alone is passed over with a warning.  setup.exe ends with its
+# resources; the test bed's registration fixture carries the same resources
+# with a .reloc section behind them, whose name is changed here.
+relocated=$(dirname "$SUPACK")/../win32/registration_fixture.exe
+cp "$relocated" "$WORK/fixed.exe"
 at=$(LC_ALL=C grep -obaF '.reloc' "$WORK/fixed.exe" | head -1 | cut -d: -f1)
-[ -n "$at" ] && [ "$at" -lt 1024 ] || fail "no .reloc section header in $setup"
+[ -n "$at" ] && [ "$at" -lt 1024 ] || fail "no .reloc section header in $relocated"
 printf 'x' | dd of="$WORK/fixed.exe" bs=1 seek=$((at + 5)) conv=notrunc status=none
 expect_rc 1 "$SUPACK" build "$WORK/src/setup.script" -o "$WORK/fixed-pkg.exe" --image "$WORK/fixed.exe" -q
 contains "$WORK/err" 'followed by section ".relox", which cannot be moved'
@@ -98,7 +101,7 @@ script "$WORK/src/plain.script"
 expect_rc 0 "$SUPACK" build "$WORK/src/plain.script" -o "$WORK/fixed-pkg.exe" --image "$WORK/fixed.exe"
 contains "$WORK/err" "warning: $WORK/fixed.exe: the package gets no version resource"
 wrestool -l "$WORK/fixed-pkg.exe" | grep -q -- '--type=16 ' && fail "a version resource was written all the same"
-[ "$(wrestool -l "$WORK/fixed-pkg.exe" | wc -l)" = "$(wrestool -l "$setup" | wc -l)" ] ||
+[ "$(wrestool -l "$WORK/fixed-pkg.exe" | wc -l)" = "$(wrestool -l "$relocated" | wc -l)" ] ||
     fail "the image's resources changed although they could not be rewritten"
 
 # Extract writes the script's icon back; the rebuild gives the same bytes.
