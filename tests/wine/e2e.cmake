@@ -130,3 +130,9 @@ foreach(platform nt 98 win10)
   add_wine_test(wine_matrix_full_removal_${platform} matrix_full_removal.sh ${platform})
   set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
+
+# Nothing lost: the stored log's format, roll-backs that put back what was
+# there, the journal that undoes an interrupted run.
+foreach(platform nt 98)
+  add_wine_test(wine_undo_golden_log_${platform} undo_golden_log.sh ${platform})
+endforeach()
