@@ -27,10 +27,16 @@
  *  - The package's program image must be read whole: a failed open or a
  *    short read would otherwise write a zero-filled "Unsu.exe" and report
  *    success.  It ends at the error end.
- *  - When imploding into the log file fails, the half-written log file is
- *    deleted, and "Unsu.exe" only when this registration created it: one
- *    that was there before serves the earlier installations of this
- *    Windows folder.
+ *  - All or nothing, and last: "Unsu.exe" and the log are each written
+ *    beside their final names, flushed, and put in place by a rename
+ *    (PlaceFile); the key is written only once both are in place.  The
+ *    earlier "Unsu.exe", which every product of this kind shares, is kept
+ *    as a copy and replaced in one rename, so it is never missing on NT;
+ *    everything is journaled, so a roll-back puts the earlier one back.
+ *  - A log that cannot be written (a full disk, no access) shows
+ *    "MsgErrCopyFile" with the log's path and sets LogFullStop: the
+ *    sequence stops and rolls back, and the run ends with 7.  Registered
+ *    without its log, the product could never be removed.
  */
 #include "engine/uninstaller_registration_w32.h"
 
@@ -38,6 +44,8 @@
 
 #include "engine/log_room_w32.h"
 #include "engine/uninstaller_registration.h"
+#include "engine/sequence.h"
+#include "engine/undo_w32.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
 #include "package/script.h"
@@ -84,7 +92,7 @@ static int StopForFullLog(HWND page, const char *uninstaller)
 }
 
 /*
- * Copy the package's program image into path.  Returns 1 when the whole
+ * Copy the package's program image into path (journaled first).  Returns 1 when the whole
  * image was written (the file has the package file time); 0 when the image
  * could not be read (nothing written), the file could not be created, or
  * the write failed (the file is deleted).
@@ -111,6 +119,8 @@ static int WriteUninstallerProgram(const char *path)
             goto done;
     }
 
+    if (!JournalFileWrite(path))
+        goto done;
     out = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (out == INVALID_HANDLE_VALUE)
         goto done;
@@ -124,7 +134,7 @@ static int WriteUninstallerProgram(const char *path)
         }
     }
     SetFileTime(out, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
-    result = 1;
+    result = FlushFileBuffers(out) != 0;   /* whole on disk before it is renamed into place */
 done:
     if (out != INVALID_HANDLE_VALUE)
         CloseHandle(out);   /* nothing to do if close fails */
@@ -135,24 +145,20 @@ done:
     return result;
 }
 
-static int SetTextValue(HKEY key, const char *name, const char *text)
+static int SetTextValue(const char *keyPath, const char *name, const char *text)
 {
-    return RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)text, (DWORD)strlen(text) + 1) == ERROR_SUCCESS;
+    return WriteRegistryValue(HKEY_LOCAL_MACHINE, keyPath, name, REG_SZ, text, (DWORD)strlen(text) + 1);
 }
 
 /* The registration: "DisplayName" (the Title) and "UninstallString" (the
- * command).  Returns 1 when both were set. */
+ * command), each with its earlier value journaled.  Returns 1 when both
+ * were set. */
 static int RegisterInUninstallList(const char *command)
 {
     char keyPath[UNINSTALL_KEY_SIZE];
-    HKEY key;
     if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath))
         return 0;
-    if (RegCreateKeyA(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS)
-        return 0;
-    int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command);
-    RegCloseKey(key);   /* nothing to do if close fails */
-    return set;
+    return SetTextValue(keyPath, "DisplayName", Title) && SetTextValue(keyPath, "UninstallString", command);
 }
 
 /* Implode the whole text buffer into the open log file; 1 when it was all
@@ -164,39 +170,76 @@ static int WriteLogFile(HANDLE log)
     return ImplodeMemoryToFile(&seam, (const uint8_t *)SetupScript, (long)strlen(SetupScript)) >= 0;
 }
 
+/*
+ * Write the whole text buffer, imploded, beside the log's final name and
+ * rename it into place.  Returns 1 when the log is there, whole.
+ */
+static int StoreLogFile(const char *logPath)
+{
+    char temporary[UNINSTALL_LOG_PATH_SIZE + 1];
+    if (!TemporaryPathOf(logPath, temporary, sizeof temporary) || !JournalFileWrite(temporary))
+        return 0;
+    HANDLE log = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (log == INVALID_HANDLE_VALUE)
+        return 0;
+    int written = WriteLogFile(log);
+    if (written) {
+        SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
+        written = FlushFileBuffers(log) != 0;
+    }
+    CloseHandle(log);   /* nothing to do if close fails */
+    if (written && JournalFileWrite(logPath) && PlaceFile(temporary, logPath))
+        return 1;
+    DeleteFileA(temporary);   /* never leave a half-written log; its journal record covers a failure */
+    return 0;
+}
+
+/* The log could not be stored: the sequence stops and rolls back. */
+static int StopForLogFailure(HWND page, const char *logPath)
+{
+    ShowWizardMessage(page, "MsgErrCopyFile", MB_OK | MB_ICONINFORMATION, logPath);
+    LogFullStop = 1;
+    return 0;
+}
+
 int RegisterUninstaller(HWND page)
 {
     char uninstaller[PATH_TEXT_SIZE];
+    char temporary[PATH_TEXT_SIZE];
     char logPath[UNINSTALL_LOG_PATH_SIZE];
     char command[UNINSTALL_COMMAND_SIZE];
 
     CopyText(uninstaller, sizeof uninstaller, WindowsFolder);
     AppendText(uninstaller, sizeof uninstaller, "Unsu.exe");   /* 127 + 8 characters always fit */
+    TemporaryPathOf(uninstaller, temporary, sizeof temporary);   /* "Unsu.ex$": fits as the path did */
     if (BuildUninstallLogPath(TargetFolder, WindowsFolder, PathExists, NULL, logPath) != LogNameFound ||
         !BuildUninstallCommand(uninstaller, logPath, command, sizeof command))
         return ReportFailure(page, uninstaller);
     if (LogRoomLeft() < strlen(command) + RECORD_FRAME_LENGTH)
         return StopForFullLog(page, uninstaller);
 
-    int hadProgram = PathExists(NULL, uninstaller);
-    if (!WriteUninstallerProgram(uninstaller))
-        return ReportFailure(page, uninstaller);
-    if (!RegisterInUninstallList(command))
-        FailurePassedOver = 1;
+    /* The uninstaller program, beside its name, then in place. */
+    if (!WriteUninstallerProgram(temporary)) {
+        DeleteFileA(temporary);   /* nothing to do if it fails: its journal record covers it */
+        return LogFullStop ? StopForFullLog(page, uninstaller) : ReportFailure(page, uninstaller);
+    }
+    int kept = PathExists(NULL, uninstaller) ? JournalKeepCopy(uninstaller) : JournalNewFile(uninstaller);
+    if (!kept || !PlaceFile(temporary, uninstaller)) {
+        DeleteFileA(temporary);
+        return LogFullStop ? StopForFullLog(page, uninstaller) : ReportFailure(page, uninstaller);
+    }
     AppendLogRecord('U', command);   /* its room was checked above */
 
-    HANDLE log = CreateFileA(logPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (log == INVALID_HANDLE_VALUE)
-        return ReportFailure(page, uninstaller);
-    if (!WriteLogFile(log)) {
-        CloseHandle(log);
-        DeleteFileA(logPath);
-        if (!hadProgram)
-            DeleteFileA(uninstaller);
-        return ReportFailure(page, uninstaller);
+    /* The log's text is complete here: the script, "MS" and every record. */
+    if (!StoreLogFile(logPath))
+        return StopForLogFailure(page, logPath);
+    CopyText(LogPath, sizeof LogPath, logPath);
+
+    /* Last, once both files are in place: the registration. */
+    if (!RegisterInUninstallList(command)) {
+        if (LogFullStop)
+            return StopForFullLog(page, uninstaller);
+        FailurePassedOver = 1;
     }
-    SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
-    CloseHandle(log);   /* nothing to do if close fails */
-    CopyText(LogPath, sizeof LogPath, logPath);   /* a roll-back from here on deletes it */
     return 1;
 }

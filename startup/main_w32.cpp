@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "engine/undo_w32.h"
 #include "package/container.h"
 #include "package/loading_w32.h"
 #include "package/streams_w32.h"
@@ -77,5 +78,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     if (!LoadSetup())
         return LoadSetupEnd == LoadHandedOver ? EXIT_HANDED_OVER : EXIT_INVALID_PACKAGE;
+    /* Before the first question or change: undo what an interrupted run of
+     * this product left. */
+    if (RecoverInterruptedRun(BannerCaption) == RecoveryStuck)
+        return EXIT_LEFT_IN_PLACE;
     return RunWizard();
 }

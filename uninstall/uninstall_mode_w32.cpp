@@ -30,6 +30,7 @@
 
 #include <string.h>
 
+#include "engine/undo_w32.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
 #include "package/messages_w32.h"
@@ -100,6 +101,20 @@ int RunUninstallMode(const char *logPath)
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("UninstallTitle", UninstallCaption, sizeof UninstallCaption);
+    /* An interrupted run of the product is undone first.  It may have put
+     * back an earlier log under this very name: read the log again. */
+    switch (RecoverInterruptedRun(UninstallCaption)) {
+    case RecoveryStuck:
+        return EXIT_LEFT_IN_PLACE;
+    case RecoveryDone:
+        expanded = ExpandLogFile();
+        if (expanded == LogFileMissing || (start = FindLogStart(SetupScript)) < 0)
+            return EXIT_DONE;
+        LogStart = (size_t)start;
+        break;
+    default:
+        break;
+    }
     if (expanded == LogFileDamaged) {
         MessageBoxA(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;

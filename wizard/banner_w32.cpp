@@ -5,7 +5,9 @@
  *
  * Every end of the wizard but a restart arrives here as WM_CLOSE.  The
  * close rolls back a cancelled or failed installation (when copying had
- * begun and "Uninstaller" is on), destroys the wizard and the window, and
+ * begun and "Uninstaller" is on) by playing the run's journal backwards,
+ * which puts back what was there (EndInstallation, callable without a
+ * window), or commits a completed one; it destroys the wizard and the window, and
  * the window's destruction posts the quit message with the run's exit code,
  * which ends RunWizard's loop.
  */
@@ -20,7 +22,7 @@
 #include "startup/exit_codes.h"
 #include "startup/startup_w32.h"
 #include "uninstall/log.h"
-#include "uninstall/uninstall_engine_w32.h"
+#include "engine/undo_w32.h"
 #include "wizard/banner_paint.h"
 #include "wizard/wizard_messages_w32.h"
 #include "wizard/wizard_state.h"
@@ -161,7 +163,7 @@ static void PaintBanner(HWND window)
 
 /*
  * The run's exit code, once the close knows what happened.  rolledBack is
- * RemoveInstallation's result when a roll-back ran, -1 when none did.
+ * RollBackRun's result when a roll-back ran, -1 when none did.
  *   - a code a part set already (a refusal in AutoMode, too little space);
  *   - a cancel before the copy page ever ran: EXIT_DECLINED;
  *   - a cancel or failure after it: EXIT_ROLLED_BACK when the roll-back ran
@@ -184,16 +186,25 @@ static int ChooseExitCode(int rolledBack)
     return FailurePassedOver ? EXIT_DONE_WITH_FAILURES : EXIT_DONE;
 }
 
+int EndInstallation(void)
+{
+    if (CancelRequested && CopyingStarted && UninstallerOn)
+        return RollBackRun();
+    /* Completed, or cancelled with "Uninstaller" off, where what was
+     * installed stays: either way the run's changes are kept. */
+    CommitRun();
+    return -1;
+}
+
 static void OnBannerClose(HWND window)
 {
     int rolledBack = -1;
     if (Closing)
         return;
     Closing = 1;
-    if (CancelRequested && CopyingStarted && UninstallerOn) {
-        rolledBack = RemoveInstallation(RollBack);
+    rolledBack = EndInstallation();
+    if (rolledBack >= 0)
         ShowWizardMessage(window, "MsgCancelling", MB_OK | MB_ICONINFORMATION);
-    }
     ExitCode = ChooseExitCode(rolledBack);
     if (WizardWindow != NULL && IsWindow(WizardWindow))
         DestroyWindow(WizardWindow);

@@ -26,6 +26,16 @@ HWND CreateBannerWindow(void);
 int BannerExitCode(void);
 
 /*
+ * End the installation's changes as the run ended: a cancel or failure
+ * after copying began, with "Uninstaller" on, is rolled back (the journal
+ * played backwards): returns 1 when everything was undone, 0 when
+ * something stays (in use; the journal stays for the next run).  Any
+ * other end commits the run's changes and returns -1.  The BannerWindow's
+ * close calls it; a run without a window calls it the same way.
+ */
+int EndInstallation(void);
+
+/*
  * Move window to the middle of the reference rectangle, keeping its size:
  * the whole screen for "BackColor" "N", else the BannerWindow's rectangle.
  * Each halving is truncated toward zero.

@@ -135,4 +135,7 @@ endforeach()
 # there, the journal that undoes an interrupted run.
 foreach(platform nt 98)
   add_wine_test(wine_undo_golden_log_${platform} undo_golden_log.sh ${platform})
+  add_wine_test(wine_undo_rollback_${platform} undo_rollback.sh ${platform})
+  # The kill matrix: setup_faults.exe ended after each change in turn.
+  add_wine_test(wine_undo_kill_${platform} undo_kill.sh ${platform})
 endforeach()
