@@ -17,12 +17,13 @@
 # command under Wine runs through cmd /c, so that each side pays the same
 # start and paths with blanks reach the program as written.
 #
-# Our install is `setup.exe /A`: the unattended wizard, which moves on by
-# its own timers (notice 2,000 ms, welcome, directory and finish pages
-# 1,555 ms each, copy start 500 ms).  Our uninstall is the command the
-# installation registers, its two message boxes answered by the robot.
-# When setup.exe /A does not install (its parts not built yet), our install
-# and uninstall columns say so instead of showing a figure.
+# Our install is `setup.exe /S`, silent as NSIS's `/S`: no window and none
+# of the unattended wizard's timers (`/A` adds 7.165 s of them: notice
+# 2,000 ms, welcome, directory and finish pages 1,555 ms each, copy start
+# 500 ms).  Our uninstall is the registration's "QuietUninstallString", the
+# silent uninstall command.  When setup.exe /S does not install (its parts
+# not built yet), our install and uninstall columns say so instead of
+# showing a figure.
 #
 # The package check is the installer's own check of its file at start (our
 # sum, NSIS's CRC), measured on a copy whose last byte is changed: the time
@@ -70,9 +71,7 @@ OUR_TITLE='Bench Product'    # UninstallKeyName: BenchProduct
 OUR_DIR='C:\Program Files\Bench Ours'
 NSIS_DIR='C:\Program Files\BenchNSIS'
 PLAIN_DIR='C:\Program Files\BenchPlain'
-# The wizard's own timers in an unattended run with the directory page, s.
-TIMERS=$(awk 'BEGIN { print 2.000 + 3 * 1.555 + 0.500 }')
-OUR_TIMEOUT=${BENCH_OUR_TIMEOUT:-90}   # an unattended install that takes longer has stalled
+OUR_TIMEOUT=${BENCH_OUR_TIMEOUT:-90}   # a silent install that takes longer has stalled
 
 for f in "$SUPACK" "$SETUP"; do
     [ -x "$f" ] || [ -f "$f" ] || { echo "install_bench: $f is missing: make build" >&2; exit 2; }
@@ -273,35 +272,26 @@ nsis_round() {
     rm -rf "$(tb_unix_path "$NSIS_DIR")" # the uninstaller that ran in place
 }
 
-# Our uninstall: the registered command, its confirmation answered Yes, its
-# finish message OK.  The robot's answers are part of the time (a person
-# clicks too); each costs about a robot start.
+# Our uninstall: the registered "QuietUninstallString", started through
+# cmd /c as the NSIS uninstaller is (its log path's blanks reach the
+# program as written; the program's path has none).
 our_uninstall() {
-    local size=$1 cmd caption="Remove $OUR_TITLE" t rc n
-    cmd=$(tb_reg_query "$UNINSTALL_KEY\\${OUR_TITLE// /}" UninstallString) ||
-        { msg "no UninstallString under $UNINSTALL_KEY\\${OUR_TITLE// /}"; return 1; }
+    local size=$1 cmd rc
+    cmd=$(tb_reg_query "$UNINSTALL_KEY\\${OUR_TITLE// /}" QuietUninstallString) ||
+        { msg "no QuietUninstallString under $UNINSTALL_KEY\\${OUR_TITLE// /}"; return 1; }
     cmd=${cmd%$'\r'}
-    t=$(now)
-    tb_start un cmd /c "$cmd"
-    tb_robot -c 65535 click '#32770' "$caption" '&Yes' >/dev/null || { msg "no uninstall confirmation"; return 1; }
-    for ((n = 0; n < 200; n++)); do
-        TB_ROBOT_DIAG=0 tb_robot -t 200 -c 65535 click '#32770' "$caption" OK >/dev/null 2>&1 && break
-        sleep 0.02
-    done
-    tb_wait un
+    run_timed uninstall-ours "$size" "$cmd"
     rc=$?
-    [ "${MEASURE:-1}" = 1 ] && record "uninstall-ours/$size" "$(since "$t")"
-    [ $n -lt 200 ] || { msg "no finish message after the uninstall"; return 1; }
-    [ $rc = 0 ] || { msg "the uninstall ended with $rc"; return 1; }
+    [ $rc = 0 ] || { msg "the silent uninstall ended with $rc"; return 1; }
     expect_removed ours "$size" "$OUR_DIR"
 }
 
 our_round() {
     local size=$1 rc
-    TB_TIMEOUT=$OUR_TIMEOUT run_timed install-ours "$size" "C:\\bench\\ours-$size.exe /A"
+    TB_TIMEOUT=$OUR_TIMEOUT run_timed install-ours "$size" "C:\\bench\\ours-$size.exe /S"
     rc=$?
-    OUR_WHY="setup.exe /A ended with exit code $rc"
-    [ $rc = 124 ] && OUR_WHY="setup.exe /A did not end within $OUR_TIMEOUT s"
+    OUR_WHY="setup.exe /S ended with exit code $rc"
+    [ $rc = 124 ] && OUR_WHY="setup.exe /S did not end within $OUR_TIMEOUT s"
     [ $rc = 0 ] || [ $rc = 11 ] || { msg "$OUR_WHY"; return 1; }
     OUR_WHY="$OUR_WHY but did not install the payload"
     expect_installed ours "$size" "$OUR_DIR" || return 1
@@ -359,7 +349,7 @@ report() {
     echo "$(nproc) cores, $(wine --version 2>/dev/null) (Windows XP prefix), median of $REPS runs after a warm-up run."
     echo "Payloads: $PAYLOAD_DESC."
     echo
-    echo "| figure | payload | plain copy | NSIS 3 (zlib) | ours |"
+    echo "| figure | payload | plain copy | NSIS 3 (zlib, /S) | ours (/S) |"
     echo "|---|---|---|---|---|"
     local size bytes o n
     for size in $SIZES; do
@@ -386,7 +376,7 @@ report() {
     echo "Cost split: per MB is the slope between the two payloads, fixed the time left at 0 MB;"
     echo "the ratios are to NSIS's per-MB cost."
     echo
-    echo "| cost | plain copy | NSIS 3 (zlib) | ours | plain / NSIS | ours / NSIS |"
+    echo "| cost | plain copy | NSIS 3 (zlib, /S) | ours (/S) | plain / NSIS | ours / NSIS |"
     echo "|---|---|---|---|---|---|"
     local ms
     ms() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k * 1000 }'; }
@@ -402,10 +392,10 @@ report() {
     echo
     echo "Targets:"
     echo
+    target "whole silent install of the 5 MB product at most 1.5 x NSIS's (/S against /S)" \
+        "$(ratio "$(median install-ours/5)" "$(median install-nsis/5)")" 1.5 x
     target "install per MB at most 0.3 x NSIS's" "$(ratio "${PER[install-ours]}" "${PER[install-nsis]}")" 0.3 x
     target "install per MB within 3 x the plain copy's" "$(ratio "${PER[install-ours]}" "${PER[install-plain]}")" 3 x
-    target "install fixed cost at most the timers ($TIMERS s) + 0.3 s" "${FIX[install-ours]}" \
-        "$(awk -v t="$TIMERS" 'BEGIN { print t + 0.3 }')" s
     target "supack build no slower than makensis on 50 MB" "$(median build-ours/50)" "$(median build-nsis/50)" s
 }
 
@@ -451,8 +441,8 @@ for size in $SIZES; do
     cp -a "$WORK/payload-$size/T" "$BENCH_IN/src-$size" || tb_fail "cannot put the payload into the prefix"
 done
 
-# Does setup.exe /A install yet?  One try on the small payload, not measured.
-msg "trying setup.exe /A on the 5 MB payload"
+# Does setup.exe /S install yet?  One try on the small payload, not measured.
+msg "trying setup.exe /S on the 5 MB payload"
 if MEASURE=0 our_round 5; then
     OURS_OK=1
 else

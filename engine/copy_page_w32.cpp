@@ -11,7 +11,8 @@
  * registry values are written through the journal (undo_w32.h), so a
  * roll-back puts back what was there.  The sequence drains the message queue only through the
  * extraction's reads, so Cancel during copying only sets CancelRequested and
- * the next read asks.
+ * the next read asks.  The silent run ("/S") calls the same sequence
+ * directly, with no page.
  *
  * Choices where the procedure leaves the outcome open:
  *  - A drive whose free space cannot be queried (a network path, a drive
@@ -84,16 +85,16 @@ static InstallFolders ItemFolders(void)
 }
 
 /* A failed extraction, a confirmed cancel, a change the log could not
- * record: the BannerWindow's close rolls back what the log holds. */
+ * record: the end of the run (the BannerWindow's close, or the silent
+ * run) rolls back what the log holds. */
 static void StopSequence(void)
 {
     CopyingActive = 0;
     CancelRequested = 1;
-    PostMessageA(BannerWindow, WM_CLOSE, 0, 0);
 }
 
 /* The free-space check.  Returns 1 to go on; 0 after "MsgNoSpace", with
- * the wizard asked to close (CopyingActive stays set). */
+ * the run's end asked for (CopyingActive stays set). */
 static int CheckFreeSpace(HWND page)
 {
     char text[STATUS_TEXT_SIZE];
@@ -113,7 +114,6 @@ static int CheckFreeSpace(HWND page)
     CancelRequested = 1;
     WizardExitCode = EXIT_REFUSED;
     ShowWizardMessage(page, "MsgNoSpace", MB_ICONINFORMATION, (int)(unsigned char)root[0]);
-    PostMessageA(BannerWindow, WM_CLOSE, 0, 0);
     return 0;
 }
 
@@ -309,11 +309,10 @@ static void CompleteCopyPage(HWND page)
         PostMessageA(WizardWindow, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
 }
 
-/* The installation sequence, once per process. */
-static void RunCopySequence(HWND page)
+int RunInstallSequence(HWND page)
 {
     if (!CheckFreeSpace(page))
-        return;
+        return 0;
     SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETSTEP, 1, 0);
     BytesDone = 0;
@@ -321,7 +320,7 @@ static void RunCopySequence(HWND page)
     if (TargetFolder[0] != 0 && !CreatePathDirectories(page, TargetFolder)) {
         if (LogFullStop) {
             StopSequence();
-            return;
+            return 0;
         }
         FailurePassedOver = 1;   /* each item there then reports its own folder */
     }
@@ -332,7 +331,7 @@ static void RunCopySequence(HWND page)
         if (ItemPassedOver(ItemTable[i].pathSpec[0], isNT))
             continue;
         if (!InstallOneItem(page, &ItemTable[i], &folders))
-            return;
+            return 0;
     }
 
     int going = WriteProductKey(page) && LogClassKey(page, 'X', RegistryXText) &&
@@ -341,9 +340,10 @@ static void RunCopySequence(HWND page)
                 RegisterTheUninstaller(page);
     if (!going || (CancelRequested && ConfirmPendingCancel(page))) {
         StopSequence();
-        return;
+        return 0;
     }
-    CompleteCopyPage(page);
+    CopyingActive = 0;
+    return 1;
 }
 
 static INT_PTR OnInitDialog(HWND page)
@@ -422,7 +422,10 @@ INT_PTR CALLBACK CopyPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
         if (wParam != COPY_START_TIMER)
             return FALSE;
         KillTimer(page, COPY_START_TIMER);   /* first, so that it fires once */
-        RunCopySequence(page);
+        if (RunInstallSequence(page))
+            CompleteCopyPage(page);
+        else
+            PostMessageA(BannerWindow, WM_CLOSE, 0, 0);   /* its close rolls back */
         return TRUE;
     default:
         return FALSE;

@@ -33,6 +33,11 @@
  *    new version as installed.
  *  - WININIT.INI is processed before Windows 95/98 starts, where only short
  *    names are known, so both of its paths are written in their short form.
+ *    Its lines are added as text, never through the profile functions,
+ *    which keep one "NUL" line and drop the others: with two files in use
+ *    only one would be replaced.
+ *  - On NT the replacement is one pending rename over the old file, never
+ *    a delete scheduled apart from it (ReplaceAtRestart).
  *  - The version functions come from the System folder's version.dll by
  *    its full path (SystemDll): an installer is often started from a
  *    download folder, and a version.dll planted there would otherwise be
@@ -47,6 +52,7 @@
 #include "engine/segment_io.h"
 #include "engine/sequence.h"
 #include "engine/undo_w32.h"
+#include "engine/wininit_text.h"
 #include "package/file_seam_w32.h"
 #include "package/items.h"
 #include "package/loading_w32.h"
@@ -63,6 +69,7 @@
 #define PRODUCT_CLOSE_PARAM    69     /* WM_CLOSE's wParam: the product's programs know it as the installer's */
 #define PERCENT_TEXT_SIZE      8      /* "100%" and its NUL */
 #define REFRESH_INTERVAL_MS    20     /* between two updates of the page while data flows */
+#define WININIT_MAX_SIZE       65535  /* the most of WININIT.INI the 95/98 profile functions read */
 
 /* Reader state, set before each expansion and shared with the callbacks;
  * the segment and the output themselves are in segment_io.cpp. */
@@ -212,13 +219,91 @@ static int ExpandSegment(HWND page, HANDLE package, uint32_t offset, uint32_t le
     return ok;
 }
 
-/* Schedule the temporary to replace destination at the next restart.
- * Returns 1 when the system took both steps. */
+/*
+ * Read the existing WININIT.INI (none yet is an empty text), add the
+ * delete and the rename as lines of its "[Rename]" section
+ * (AddWininitRename), write the whole text beside it and rename that over
+ * it.  Returns 1 when the file holds the lines.  The file beside it is
+ * flushed before the old one is deleted, so from then on it holds
+ * everything; Windows 95/98 has no MoveFileExA, so the old file is deleted
+ * and the new one renamed into its place (MoveFileA).  On a failure before
+ * the deletion WININIT.INI is as it was.
+ */
+static int AppendWininitLines(const char *ini, const char *destination, const char *temporary)
+{
+    char beside[INSTALL_PATH_SIZE];
+    int result = 0, existed = 0;
+    HGLOBAL block = NULL;
+    char *text = NULL;
+    DWORD length = 0, done = 0;
+    HANDLE file;
+    if (!TemporaryPathOf(ini, beside, sizeof beside))
+        return 0;
+    file = CreateFileA(ini, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        existed = 1;
+        length = GetFileSize(file, NULL);
+        if (length > WININIT_MAX_SIZE) {   /* also INVALID_FILE_SIZE */
+            CloseHandle(file);
+            return 0;
+        }
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return 0;   /* there but unreadable: its lines must not be lost */
+    }
+    size_t room = length + 2 * strlen(destination) + strlen(temporary) + WININIT_ADDED_FRAME;
+    block = GlobalAlloc(GMEM_FIXED, room + length);   /* the old text, then the new */
+    text = block != NULL ? (char *)block : NULL;
+    if (text == NULL)
+        goto done;
+    if (existed && (!ReadFile(file, text, length, &done, NULL) || done != length))
+        goto done;
+    if (existed) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
+    {
+        char *out = text + length;
+        long n = AddWininitRename(text, length, destination, temporary, out, room);
+        if (n < 0)
+            goto done;
+        HANDLE written = CreateFileA(beside, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (written == INVALID_HANDLE_VALUE)
+            goto done;
+        DWORD put = 0;
+        int whole = WriteFile(written, out, (DWORD)n, &put, NULL) && put == (DWORD)n &&
+                    FlushFileBuffers(written);
+        if (!CloseHandle(written) || !whole) {
+            DeleteFileA(beside);
+            goto done;
+        }
+    }
+    if (existed && !DeleteFileA(ini)) {
+        DeleteFileA(beside);   /* the old file stays as it was */
+        goto done;
+    }
+    result = MoveFileA(beside, ini) != 0;   /* on failure the file beside holds every line */
+done:
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (block != NULL)
+        GlobalFree(block);
+    return result;
+}
+
+/*
+ * Schedule the temporary to replace destination at the next restart.
+ * Returns 1 when the system holds the whole replacement.
+ *
+ * On NT one pending rename over the destination (MOVEFILE_REPLACE_EXISTING)
+ * does it: the system deletes the old file only as it puts the new one in
+ * its place.  A separate delete of the destination, scheduled first, would
+ * stay scheduled if the rename then could not be, and the system would
+ * lose the file at the restart.
+ */
 static int ReplaceAtRestart(const char *destination, const char *temporary)
 {
     if (IsWindowsNT())
-        return MoveFileExA(destination, NULL, MOVEFILE_DELAY_UNTIL_REBOOT) &&
-               MoveFileExA(temporary, destination, MOVEFILE_DELAY_UNTIL_REBOOT);
+        return MoveFileExA(temporary, destination, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != 0;
     char ini[INSTALL_PATH_SIZE];
     char shortDestination[INSTALL_PATH_SIZE];
     char shortTemporary[INSTALL_PATH_SIZE];
@@ -230,8 +315,7 @@ static int ReplaceAtRestart(const char *destination, const char *temporary)
     n = GetShortPathNameA(temporary, shortTemporary, sizeof shortTemporary);
     if (n == 0 || n >= sizeof shortTemporary)
         CopyText(shortTemporary, sizeof shortTemporary, temporary);
-    return WritePrivateProfileStringA("Rename", "NUL", shortDestination, ini) &&
-           WritePrivateProfileStringA("Rename", shortDestination, shortTemporary, ini);
+    return AppendWininitLines(ini, shortDestination, shortTemporary);
 }
 
 /* Kind "C" after the temporary is written: keep, replace now, or replace

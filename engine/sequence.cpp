@@ -18,6 +18,7 @@
 
 #include <string.h>
 
+#include "package/name_rules.h"
 #include "package/text.h"
 #include "uninstall/log.h"
 
@@ -56,7 +57,7 @@ int ExpandItemPath(char *out, size_t size, const char *spec, const InstallFolder
     const char *rest = spec;
     for (int i = 0; i < 2 && *rest != 0; i++)   /* a spec shorter than two characters has no rest */
         rest++;
-    if (*rest == '\\')
+    if (*rest == '\\' && !KeepsUncStart(spec[0], rest))
         rest++;
     if (CopyText(out, size, BaseFolderOf(spec[0], folders)) && AppendText(out, size, rest))
         return 1;
@@ -78,10 +79,25 @@ int SplitItemPath(const char *path, char *name, size_t nameSize, char *folder, s
     return whole && keep == length;
 }
 
+/* Where the folders of a UNC path "\\server\share\..." begin: after the
+ * share's backslash, since the server and its share are no folders to
+ * create; 0 for any other path. */
+static size_t UncRootLength(const char *path)
+{
+    if (path[0] != '\\' || path[1] != '\\')
+        return 0;
+    const char *share = strchr(path + 2, '\\');
+    const char *end = share != NULL ? strchr(share + 1, '\\') : NULL;
+    return end != NULL ? (size_t)(end - path) + 1 : strlen(path);
+}
+
 size_t NextDirectoryLevel(const char *path, size_t from)
 {
     if (from < 3)
         from = 3;
+    size_t root = UncRootLength(path);
+    if (from < root)
+        from = root;
     for (size_t i = 0; i < from; i++)   /* a path shorter than from has no level behind it */
         if (path[i] == 0)
             return 0;

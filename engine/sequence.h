@@ -44,7 +44,8 @@ void ResetProgress(void);
  * System folder, P the program-menu folder, T the target folder, W the
  * Windows folder, any other letter no base.  The first two characters (the
  * letter and its separator, whatever that is) and a backslash right after
- * them are skipped; the base is followed by the rest.  Returns 1, or 0 when
+ * them are skipped, except the first of the two that begin a UNC path of a
+ * letter without base (KeepsUncStart); the base is followed by the rest.  Returns 1, or 0 when
  * the path does not fit out (out is then empty: a cut path names some other
  * file).
  */
@@ -61,7 +62,8 @@ int SplitItemPath(const char *path, char *name, size_t nameSize, char *folder, s
 /*
  * The directory levels of path's folder, outermost first: the prefixes
  * that end just before each backslash after the first three characters
- * (the drive root, never created).  Returns the length of the first level
+ * (the drive root, never created) and, in a UNC path, after the share
+ * ("\\server\share\").  Returns the length of the first level
  * whose closing backslash stands at or after index from, or 0 when there is
  * none.  Walk them with
  *     for (size_t end = NextDirectoryLevel(path, 3); end; end = NextDirectoryLevel(path, end + 1))

@@ -53,16 +53,30 @@ int BuildUninstallLogPath(const char *targetFolder, const char *windowsFolder,
     return FindFreeLogName(windowsFolder, exists, ctx, out);
 }
 
-int BuildUninstallCommand(const char *uninstallerPath, const char *logPath, char *out, size_t size)
+/* The uninstaller's path (quoted when it holds a blank), " ", the switches
+ * and the log path. */
+static int BuildCommand(const char *uninstallerPath, const char *switches, const char *logPath,
+                        char *out, size_t size)
 {
     int quote = strchr(uninstallerPath, ' ') != NULL;
     int fits = CopyText(out, size, quote ? "\"" : "") &&
                AppendText(out, size, uninstallerPath) &&
-               AppendText(out, size, quote ? "\" /U:" : " /U:") &&
+               AppendText(out, size, quote ? "\" " : " ") &&
+               AppendText(out, size, switches) &&
                AppendText(out, size, logPath);
     if (!fits && size > 0)
         out[0] = 0;
     return fits;
+}
+
+int BuildUninstallCommand(const char *uninstallerPath, const char *logPath, char *out, size_t size)
+{
+    return BuildCommand(uninstallerPath, "/U:", logPath, out, size);
+}
+
+int BuildQuietUninstallCommand(const char *uninstallerPath, const char *logPath, char *out, size_t size)
+{
+    return BuildCommand(uninstallerPath, "/S /U:", logPath, out, size);
 }
 
 int BuildUninstallKeyPath(const char *title, char *out, size_t size)

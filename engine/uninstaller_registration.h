@@ -59,6 +59,14 @@ int BuildUninstallLogPath(const char *targetFolder, const char *windowsFolder,
 int BuildUninstallCommand(const char *uninstallerPath, const char *logPath, char *out, size_t size);
 
 /*
+ * The silent uninstall command, registered as "QuietUninstallString" for
+ * deployment tools: as BuildUninstallCommand, with "/S" before "/U:"
+ * ("%s /S /U:%s").  Returns 1, or 0 when it does not fit out (out is then
+ * empty).
+ */
+int BuildQuietUninstallCommand(const char *uninstallerPath, const char *logPath, char *out, size_t size);
+
+/*
  * The registration key under HKEY_LOCAL_MACHINE:
  * "Software\Microsoft\Windows\CurrentVersion\Uninstall\" followed by the
  * UninstallKeyName (title with every space removed).  Returns 1, or 0 when

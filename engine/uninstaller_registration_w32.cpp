@@ -6,8 +6,9 @@
  *
  * The names (log path, command, key) come from uninstaller_registration.cpp.
  * The uninstaller program is this executable without its payload: the first
- * ProgramImageLength bytes of the package.  Both files get the package file
- * time.
+ * ProgramImageLength bytes of the package, without the certificate entry
+ * and header CheckSum a signer wrote (the signature stays with the package).
+ * Both files get the package file time.
  *
  * Choices where the behaviour is left open or would lose data:
  *  - Room in the log for the U record, the command exactly as it will be
@@ -37,17 +38,23 @@
  *    "MsgErrCopyFile" with the log's path and sets LogFullStop: the
  *    sequence stops and rolls back, and the run ends with 7.  Registered
  *    without its log, the product could never be removed.
+ *  - A re-install or upgrade over a registered installation of the same
+ *    product stores one log naming what both installed (earlier_log_w32.h),
+ *    and the earlier log goes once the new registration is complete
+ *    (renamed aside through the journal: a roll-back brings it back).
  */
 #include "engine/uninstaller_registration_w32.h"
 
 #include <string.h>
 
+#include "engine/earlier_log_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/uninstaller_registration.h"
 #include "engine/sequence.h"
 #include "engine/undo_w32.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
+#include "package/package_signature.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -117,6 +124,7 @@ static int WriteUninstallerProgram(const char *path)
             CloseHandle(package);   /* nothing to do if close fails */
         if (!whole)
             goto done;
+        ClearSignatureFields((uint8_t *)image, ProgramImageLength, ClearIfSigned);   /* no entry naming a table it lacks */
     }
 
     if (!JournalFileWrite(path))
@@ -150,31 +158,36 @@ static int SetTextValue(const char *keyPath, const char *name, const char *text)
     return WriteRegistryValue(HKEY_LOCAL_MACHINE, keyPath, name, REG_SZ, text, (DWORD)strlen(text) + 1);
 }
 
-/* The registration: "DisplayName" (the Title) and "UninstallString" (the
- * command), each with its earlier value journaled.  Returns 1 when both
- * were set. */
-static int RegisterInUninstallList(const char *command)
+/* The registration: "DisplayName" (the Title), "UninstallString" (the
+ * command) and, for deployment tools, "QuietUninstallString" (the same
+ * command with "/S"; the key is deleted whole by the uninstall), each with
+ * its earlier value journaled.  Returns 1 when all three were set. */
+static int RegisterInUninstallList(const char *command, const char *uninstaller, const char *logPath)
 {
     char keyPath[UNINSTALL_KEY_SIZE];
-    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath))
+    char quiet[UNINSTALL_COMMAND_SIZE];
+    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath) ||
+        !BuildQuietUninstallCommand(uninstaller, logPath, quiet, sizeof quiet))
         return 0;
-    return SetTextValue(keyPath, "DisplayName", Title) && SetTextValue(keyPath, "UninstallString", command);
+    return SetTextValue(keyPath, "DisplayName", Title) && SetTextValue(keyPath, "UninstallString", command) &&
+           SetTextValue(keyPath, "QuietUninstallString", quiet);
 }
 
-/* Implode the whole text buffer into the open log file; 1 when it was all
- * written. */
-static int WriteLogFile(HANDLE log)
+/* Implode text (the whole text buffer, or it with an earlier log's
+ * records carried in) into the open log file; 1 when it was all written. */
+static int WriteLogFile(HANDLE log, const char *text)
 {
     FileSeam seam;
     HandleSeam(&seam, &log, 0);
-    return ImplodeMemoryToFile(&seam, (const uint8_t *)SetupScript, (long)strlen(SetupScript)) >= 0;
+    return ImplodeMemoryToFile(&seam, (const uint8_t *)text, (long)strlen(text)) >= 0;
 }
 
 /*
- * Write the whole text buffer, imploded, beside the log's final name and
- * rename it into place.  Returns 1 when the log is there, whole.
+ * Write text (the whole text buffer, or it with an earlier log's records
+ * carried in), imploded, beside the log's final name and rename it into
+ * place.  Returns 1 when the log is there, whole.
  */
-static int StoreLogFile(const char *logPath)
+static int StoreLogFile(const char *logPath, const char *text)
 {
     char temporary[UNINSTALL_LOG_PATH_SIZE + 1];
     if (!TemporaryPathOf(logPath, temporary, sizeof temporary) || !JournalFileWrite(temporary))
@@ -182,7 +195,7 @@ static int StoreLogFile(const char *logPath)
     HANDLE log = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (log == INVALID_HANDLE_VALUE)
         return 0;
-    int written = WriteLogFile(log);
+    int written = WriteLogFile(log, text);
     if (written) {
         SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
         written = FlushFileBuffers(log) != 0;
@@ -217,6 +230,8 @@ int RegisterUninstaller(HWND page)
         return ReportFailure(page, uninstaller);
     if (LogRoomLeft() < strlen(command) + RECORD_FRAME_LENGTH)
         return StopForFullLog(page, uninstaller);
+    char earlierLog[EARLIER_LOG_PATH_SIZE];
+    const char *stored = CarryEarlierLog(command, logPath, earlierLog);   /* NULL: the SetupScript alone */
 
     /* The uninstaller program, beside its name, then in place. */
     if (!WriteUninstallerProgram(temporary)) {
@@ -230,16 +245,21 @@ int RegisterUninstaller(HWND page)
     }
     AppendLogRecord('U', command);   /* its room was checked above */
 
-    /* The log's text is complete here: the script, "MS" and every record. */
-    if (!StoreLogFile(logPath))
+    /* The log's text is complete here: the script, "MS", every record (and
+     * an earlier log's records carried in). */
+    if (!StoreLogFile(logPath, stored != NULL ? stored : SetupScript))
         return StopForLogFailure(page, logPath);
     CopyText(LogPath, sizeof LogPath, logPath);
 
     /* Last, once both files are in place: the registration. */
-    if (!RegisterInUninstallList(command)) {
+    if (!RegisterInUninstallList(command, uninstaller, logPath)) {
         if (LogFullStop)
             return StopForFullLog(page, uninstaller);
         FailurePassedOver = 1;
     }
+    /* The new log names all the earlier one named: it goes, aside until the
+     * run completes, so a roll-back puts it back. */
+    if (earlierLog[0] != 0 && !JournalReplaceFile(earlierLog) && LogFullStop)
+        return StopForFullLog(page, uninstaller);
     return 1;
 }

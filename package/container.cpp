@@ -6,8 +6,14 @@
  * packaging tool and the tests one over POSIX files or memory.  The package
  * is never read whole: the marker search reads blocks of 10,013 bytes and
  * the sum blocks of 50,000.
+ *
+ * A package signed after it was built (package_signature.h) is summed as it
+ * was built: up to its certificate table, the signer's two header fields
+ * counted as zero.  Any other package is summed over every byte.
  */
 #include "package/container.h"
+
+#include "package/package_signature.h"
 
 #include <string.h>
 
@@ -88,34 +94,95 @@ static uint32_t WordAt(const uint8_t *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-int CheckPackageSum(FileSeam *file, int mode)
+/* Zero the bytes of block (len bytes read at offset at) that fall into
+ * [from, from + count): a signed package's header fields count as built. */
+static void ClearRange(uint8_t *block, long at, long len, long from, long count)
+{
+    long start = from > at ? from : at;
+    long end = from + count < at + len ? from + count : at + len;
+    if (from >= 0 && start < end)
+        memset(block + (start - at), 0, (size_t)(end - start));
+}
+
+/* Sum the first body bytes of file, the signer's header fields of sig (if
+ * any) counted as zero, draining between blocks.  Returns 1 with *sum, or 0
+ * on a read error. */
+static int SumBody(FileSeam *file, long body, const PackageSignature *sig, uint32_t *sum)
 {
     static uint8_t block[SUM_BLOCK_SIZE];
-    long length = file->Seek(file->ctx, 0, SEAM_END);
-    if (length < 4 || file->Seek(file->ctx, 0, SEAM_SET) != 0)
+    long at = 0;
+    *sum = 0;
+    if (file->Seek(file->ctx, 0, SEAM_SET) != 0)
         return 0;
-    long body = length - 4;
-    uint32_t sum = 0;
-    while (body > 0) {
-        long want = body < SUM_BLOCK_SIZE ? body : SUM_BLOCK_SIZE;
+    while (at < body) {
+        long want = body - at < SUM_BLOCK_SIZE ? body - at : SUM_BLOCK_SIZE;
         if (ReadFully(file, block, want) != want)
             return 0;
-        sum = AddToPackageSum(sum, block, (size_t)want);
-        body -= want;
+        if (sig != NULL) {
+            ClearRange(block, at, want, sig->checkSumAt, 4);
+            ClearRange(block, at, want, sig->entryAt, 8);
+        }
+        *sum = AddToPackageSum(*sum, block, (size_t)want);
+        at += want;
         if (file->BetweenBlocks)
             file->BetweenBlocks(file->ctx);
     }
-    uint8_t stored[4];
-    if (mode == VerifySum) {
-        if (ReadFully(file, stored, 4) != 4)
-            return 0;
-        return WordAt(stored) == sum;
-    }
-    if (file->Write == NULL || file->Seek(file->ctx, length - 4, SEAM_SET) != length - 4)
+    return 1;
+}
+
+/* The word at offset at of file; 1, or 0 when it cannot be read whole. */
+static int ReadWordAt(FileSeam *file, long at, uint32_t *word)
+{
+    uint8_t bytes[4];
+    if (file->Seek(file->ctx, at, SEAM_SET) != at || ReadFully(file, bytes, 4) != 4)
         return 0;
-    stored[0] = (uint8_t)sum;
-    stored[1] = (uint8_t)(sum >> 8);
-    stored[2] = (uint8_t)(sum >> 16);
-    stored[3] = (uint8_t)(sum >> 24);
-    return file->Write(file->ctx, stored, 4) == 4;
+    *word = WordAt(bytes);
+    return 1;
+}
+
+/*
+ * A signed package's sum: the package as built ends at the certificate
+ * table, or 4 bytes before it when the signer padded a length that was not
+ * a multiple of 8.  One pass sums all but the last 8 bytes in front of the
+ * table; the two words there are the sum and the table's edge, or the sum
+ * and 4 zero bytes of padding.
+ */
+static int CheckSignedSum(FileSeam *file, const PackageSignature *sig)
+{
+    uint32_t sum, before, last;
+    long end = sig->tableAt;
+    if (end % 4 != 0) {
+        /* Not the layout of a package: summed up to the table as it stands. */
+        return SumBody(file, end - 4, sig, &sum) && ReadWordAt(file, end - 4, &last) && last == sum;
+    }
+    if (!SumBody(file, end - 8, sig, &sum) || !ReadWordAt(file, end - 8, &before) ||
+        !ReadWordAt(file, end - 4, &last))
+        return 0;
+    return sum + before == last || (last == 0 && sum == before);
+}
+
+int CheckPackageSum(FileSeam *file, int mode)
+{
+    long length = file->Seek(file->ctx, 0, SEAM_END);
+    if (length < 4 || file->Seek(file->ctx, 0, SEAM_SET) != 0)
+        return 0;
+    uint32_t sum, stored;
+    if (mode == VerifySum) {
+        PackageSignature sig;
+        int signedPackage = ReadPackageSignature(file, length, &sig);
+        if (signedPackage < 0)
+            return 0;
+        if (signedPackage)
+            return CheckSignedSum(file, &sig);
+        return SumBody(file, length - 4, NULL, &sum) && ReadWordAt(file, length - 4, &stored) && stored == sum;
+    }
+    if (file->Write == NULL || !SumBody(file, length - 4, NULL, &sum) ||
+        file->Seek(file->ctx, length - 4, SEAM_SET) != length - 4)
+        return 0;
+    uint8_t bytes[4];
+    bytes[0] = (uint8_t)sum;
+    bytes[1] = (uint8_t)(sum >> 8);
+    bytes[2] = (uint8_t)(sum >> 16);
+    bytes[3] = (uint8_t)(sum >> 24);
+    return file->Write(file->ctx, bytes, 4) == 4;
 }

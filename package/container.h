@@ -35,7 +35,9 @@ uint32_t AddToPackageSum(uint32_t sum, const uint8_t *bytes, size_t len);
 
 /* VerifySum: 1 when the sum of all but the last 4 bytes equals those 4 bytes
  * read as a little-endian word, else 0 (also on a read error or a file
- * shorter than 4 bytes).  StoreSum: writes that sum over the last 4 bytes;
+ * shorter than 4 bytes).  A signed package (package_signature.h) is summed
+ * as it was built: up to its certificate table, less the signer's padding,
+ * with the signer's header fields counted as zero.  StoreSum: writes that sum over the last 4 bytes;
  * 1 when the write succeeded.  The file position is left wherever the work
  * ended. */
 int CheckPackageSum(FileSeam *file, int mode);

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "package/container.h"
+#include "package/name_rules.h"
 #include "package/script.h"
 #include "package/text.h"
 
@@ -48,7 +49,7 @@ int ReadItemLine(const char *value, InstallItem *entry)
         return 0;
     const char *path = value + 2;
     size_t pathLength = length - 2;
-    if (pathLength > 0 && path[0] == '\\') {
+    if (pathLength > 0 && path[0] == '\\' && !KeepsUncStart(value[0], path)) {
         path++;
         pathLength--;
     }
@@ -75,7 +76,7 @@ int ReadItemLine(const char *value, InstallItem *entry)
     return 1;
 }
 
-int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath,
+int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath, int destinations,
                    char *wrongLine, size_t wrongSize)
 {
     ResetItemTable();
@@ -100,6 +101,10 @@ int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath
         {
             InstallItem *entry = &ItemTable[ItemCount];
             if (!ReadItemLine(value, entry))
+                goto wrong;
+            if (destinations != DestinationsUnchecked &&
+                CheckItemDestination(entry->pathSpec, destinations == DestinationsNoTarget, NULL, NULL) !=
+                    DestinationSound)
                 goto wrong;
             if (IsShortcutKind(entry->pathSpec[0])) {
                 entry->segmentOffset = 0;

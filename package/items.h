@@ -42,9 +42,15 @@ int IsShortcutKind(char kind);
  * reject the line: the second character is not "|"; a shortcut has no ","
  * right after its first field or an empty target; or a path or target does
  * not fit its 127 characters (cutting it would install to another name).
+ * The backslash after "|" is kept when it begins a UNC path (KeepsUncStart).
  * The segment fields are left for the caller.
  */
 int ReadItemLine(const char *value, InstallItem *entry);
+
+/* How BuildItemTable checks each destination (CheckItemDestination). */
+#define DestinationsUnchecked -1   /* not at all: the packaging tool's reader reports each fault itself */
+#define DestinationsChecked    0   /* checked, with a target folder to come */
+#define DestinationsNoTarget   1   /* checked; the target folder can only stay empty */
 
 /*
  * Build the ItemTable from the "Item%02d" lines of the SetupScript, numbers
@@ -52,13 +58,15 @@ int ReadItemLine(const char *value, InstallItem *entry);
  * skipped.  Each file item takes the segment that runs from the previous
  * marker (first: secondMarker) to the next marker found in package.
  * Returns 1, or 0 with the offending line's whole value in wrongLine
- * (wrongSize bytes): a line ReadItemLine rejects, a file item with no
- * closing marker, or a 65th item line (the table holds 64).  A file item's
+ * (wrongSize bytes): a line ReadItemLine rejects, a destination the
+ * installer must not install to (unless destinations is
+ * DestinationsUnchecked), a file item with no closing marker, or a 65th
+ * item line (the table holds 64).  A file item's
  * source is packagePath whole: the field holds any PackagePath, so a package
  * in a long folder keeps its own name (a path that does not fit is refused
  * as a wrong line, never cut into another file's name).
  */
-int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath,
+int BuildItemTable(FileSeam *package, long secondMarker, const char *packagePath, int destinations,
                    char *wrongLine, size_t wrongSize);
 
 #endif

@@ -20,6 +20,14 @@
  *    ends the same way: the installation could log nothing.
  *  - A 65th item line is a wrong line (the table holds 64): the message
  *    names it.  BuildItemTable decides this.
+ *  - So is an item whose destination is no full path once its kind letter
+ *    is expanded (a relative path, an unknown kind letter, a T item when
+ *    no target folder can be set) or holds a name Windows refuses (a
+ *    device name, "/"), and a registry key name that would name its
+ *    parent key (empty, only backslashes, a backslash at either end, an
+ *    empty part): the rules of package/name_rules.cpp, which the packaging
+ *    tool applies too.  Installing would reach files and keys outside the
+ *    product.  A key name's line is shown as "Key = value".
  *  - A "FileDateTime" that is neither missing nor "DEFAULT" and does not
  *    read as a valid date and time, or whose date the system cannot convert
  *    (31 February), gives the package file's own time, as "DEFAULT" does.
@@ -28,6 +36,14 @@
  *    own font, converted to pixels for the screen.
  *  - The floppy program is started with its path in quotes: a package file
  *    name with a blank ("my setup.exe") would otherwise start "A:\my.exe".
+ *  - Silent ("/S"): no notice (and so no wait for it), no dialogs font, and
+ *    no hand-over to drive A: the program started there would run with a
+ *    wizard, and the deployment that started this package would learn
+ *    only that it handed over.
+ *
+ * A package signed after it was built is read as it was built: its
+ * segments end at the certificate table and its sum leaves out what the
+ * signer changed (package/package_signature.h).
  *
  * Long paths: the LZ interface cannot open a path of 128 characters or
  * more, so the marker searches open the package through OpenLzFile, which
@@ -44,6 +60,8 @@
 #include "package/container.h"
 #include "package/file_seam_w32.h"
 #include "package/items.h"
+#include "package/message_log_w32.h"
+#include "package/package_signature.h"
 #include "package/script.h"
 #include "package/setup_options.h"
 #include "package/streams.h"
@@ -276,12 +294,20 @@ int LoadSetup(void)
     if (PackageLz < 0)
         return FailLoading(NULL);
     LzSeam(&lz, &PackageLz);
+    /* A signed package's segments end where its certificate table starts. */
+    PackageSignature signature;
+    LimitedSeam segments;
+    long length = lz.Seek(lz.ctx, 0, SEAM_END);
+    if (length < 0 || ReadPackageSignature(&lz, length, &signature) < 0)
+        return FailLoading(NULL);
+    LimitSeam(&segments, &lz, signature.tableAt >= 0 ? signature.tableAt : length);
+    FileSeam *package = &segments.seam;
 
-    long first = FindSegmentMarker(&lz, 0);
+    long first = FindSegmentMarker(package, 0);
     if (first < 0)
         return FailLoading(NULL);
     ProgramImageLength = (uint32_t)first;
-    long second = FindSegmentMarker(&lz, first + SEGMENT_MARKER_LENGTH);
+    long second = FindSegmentMarker(package, first + SEGMENT_MARKER_LENGTH);
     if (second < 0)
         return FailLoading(NULL);
 
@@ -292,27 +318,31 @@ int LoadSetup(void)
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("Banner", BannerCaption, TITLE_TEXT_SIZE);
-    CreateDialogsFont();
-    ShowNotice();
+    if (!SilentMode) {   /* "/S": no window, and no wait for one to be read */
+        CreateDialogsFont();
+        ShowNotice();
+    }
     DWORD shown = GetTickCount();
 
     ReadPackageOptions();
     if (!CheckSumAndTime(&own))
         return FailLoading(NULL);
-    if (HandOverToFloppy(&own)) {
+    if (!SilentMode && HandOverToFloppy(&own)) {
         LoadSetupEnd = LoadHandedOver;
         return 0;
     }
     SetPackageFileTime(&own);
     ReadInstallOptions(IsWindowsNT(), ProgramFilesFolder);
 
-    if (!BuildItemTable(&lz, second, PackagePath, wrong, sizeof wrong))
+    if (!CheckOptionKeyNames(wrong, sizeof wrong))
+        return FailLoading(wrong);
+    if (!BuildItemTable(package, second, PackagePath, ItemDestinationRule(), wrong, sizeof wrong))
         return FailLoading(wrong);
     SystemDll.LZClose(PackageLz);
     PackageLz = -1;
 
     DWORD elapsed = GetTickCount() - shown;   /* unsigned: right across the wrap */
-    if (elapsed < NOTICE_MIN_MS)
+    if (!SilentMode && elapsed < NOTICE_MIN_MS)
         Sleep(NOTICE_MIN_MS - elapsed);
     CloseLoadingHandles();
     return 1;

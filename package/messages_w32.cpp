@@ -6,6 +6,7 @@
  */
 #include "package/messages_w32.h"
 
+#include "package/message_log_w32.h"
 #include "package/messages.h"
 #include "package/script.h"
 #include "package/text.h"
@@ -38,5 +39,5 @@ int ShowScriptMessage(const char *key, const char *caption, UINT flags, ...)
     va_start(args, flags);
     FormatScriptTextV(key, message, args);
     va_end(args);
-    return MessageBoxA(NULL, message, caption, flags);
+    return ShowMessageBox(NULL, message, caption, flags);
 }

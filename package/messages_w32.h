@@ -30,8 +30,9 @@ int FormatScriptText(const char *key, char *out, ...);
 int FormatScriptTextV(const char *key, char *out, va_list args);
 
 /*
- * FormatScriptText, then show the message with MessageBoxA, with no owner
- * window, the caption and the flags (buttons, icon, default button).
+ * FormatScriptText, then show the message (ShowMessageBox: logged, and not
+ * shown under "/S"), with no owner window, the caption and the flags
+ * (buttons, icon, default button).
  * Returns MessageBoxA's result (IDYES, IDNO, IDOK; 0 if no box could be
  * shown).
  */

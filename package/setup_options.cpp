@@ -9,12 +9,15 @@
 
 #include <string.h>
 
+#include "package/items.h"
+#include "package/name_rules.h"
 #include "package/script.h"
 #include "package/text.h"
 
 uint32_t ProgramImageLength;
 int FloppyCheck;
 int UpgradeOn;
+int UpgradeIfInstalled;
 char UpgradeFileName[UPGRADE_NAME_SIZE];
 char EditionLetter;
 int UninstallerOn;
@@ -34,6 +37,7 @@ void ResetSetupOptions(void)
     ProgramImageLength = 0;
     FloppyCheck = 0;
     UpgradeOn = 0;
+    UpgradeIfInstalled = 0;
     UpgradeFileName[0] = 0;
     EditionLetter = 0;
     UninstallerOn = 0;
@@ -63,8 +67,10 @@ void ReadPackageOptions(void)
 
     LookupScriptKey("Upgrade", value, sizeof value);
     UpgradeOn = StartsWithLetter(value, 'Y');
+    /* "A name": the welcome page sets UpgradeOn when it finds the copy. */
+    UpgradeIfInstalled = StartsWithLetter(value, 'A');
     UpgradeFileName[0] = 0;
-    if (UpgradeOn && strlen(value) > 2)   /* "Y" alone has no third character */
+    if ((UpgradeOn || UpgradeIfInstalled) && strlen(value) > 2)   /* "Y" alone has no third character */
         CopyText(UpgradeFileName, sizeof UpgradeFileName, value + 2);
 
     /* Only "R" and "Y" select an edition check, so upper-casing the first
@@ -189,4 +195,28 @@ int BuildFloppyPath(const char *packagePath, char *out, size_t size)
         return 0;
     }
     return 1;
+}
+
+int ItemDestinationRule(void)
+{
+    return DefaultTargetFolder[0] == 0 && !UpgradeOn ? DestinationsNoTarget : DestinationsChecked;
+}
+
+int CheckOptionKeyNames(char *wrong, size_t size)
+{
+    const char *texts[KEY_OPTION_COUNT];
+    int fault;
+    texts[KeyOptionTitle] = Title;
+    texts[KeyOptionRegistry] = RegistryText;
+    texts[KeyOptionRegistryX] = RegistryXText;
+    texts[KeyOptionRegistryY] = RegistryYText;
+    texts[KeyOptionNTSys] = RegistryNTSysText;
+    texts[KeyOptionFsd] = RegistryFsdText;
+    int refused = FindRefusedKeyName(texts, &fault);
+    if (refused < 0)
+        return 1;
+    CopyText(wrong, size, KeyOptionNames[refused]);   /* the line is only shown: cutting it is harmless */
+    AppendText(wrong, size, " = ");
+    AppendText(wrong, size, texts[refused]);
+    return 0;
 }

@@ -19,7 +19,8 @@
 
 extern uint32_t ProgramImageLength;                  /* first marker's offset; set by loading */
 extern int FloppyCheck;                              /* "TryOnFloppy" Y/y */
-extern int UpgradeOn;                                /* "Upgrade" Y/y */
+extern int UpgradeOn;                                /* "Upgrade" Y/y; with A/a once a copy was found */
+extern int UpgradeIfInstalled;                       /* "Upgrade" A/a: upgrade a copy found, else install fresh */
 extern char UpgradeFileName[UPGRADE_NAME_SIZE];      /* "Upgrade" from its third character on */
 extern char EditionLetter;                           /* first character of "InstallLumo", upper-cased */
 extern int UninstallerOn;                            /* off only for "Uninstaller" N/n */
@@ -49,6 +50,22 @@ void ReadPackageOptions(void);
  * the directory page before anything is installed there.
  */
 void ReadInstallOptions(int isNT, const char *programFilesFolder);
+
+/* How setup loading checks item destinations (BuildItemTable): with
+ * DestinationsNoTarget when no page can set a target folder ("DirTarget"
+ * empty, "Upgrade" off), so that a T item would land in the current
+ * folder; else DestinationsChecked.  Read after ReadPackageOptions and
+ * ReadInstallOptions. */
+int ItemDestinationRule(void);
+
+/*
+ * The registration key name (the Title without blanks) and the registry
+ * and driver names that are on, checked with FindRefusedKeyName
+ * (package/name_rules.h).  Returns 1, or 0 with the refused option as a
+ * line "Key = value" in wrong (size bytes) for the invalid-package message.
+ * Read after the Title and ReadInstallOptions.
+ */
+int CheckOptionKeyNames(char *wrong, size_t size);
 
 /* 1 when value is missing ("<" first) or "DEFAULT" in any case: the
  * option's built-in default applies. */

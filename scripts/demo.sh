@@ -14,7 +14,10 @@
 #      build/demo/); the registration and the driver service are shown; the
 #      command stored in "UninstallString" is started as the system starts
 #      it, confirmed, and the demo shows that everything the log named is
-#      gone except what a plain uninstall leaves.
+#      gone except what a plain uninstall leaves;
+#   4. Windows 10: it is deployed silently ("/S /D=..."), as a deployment
+#      tool would, with the robot watching for any window, and removed by
+#      the command stored in "QuietUninstallString".
 # Exits 0 when everything behaved as described, 1 otherwise.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -126,6 +129,31 @@ echo "   and the registration.  Left, as a plain uninstall does:"
 for k in "${kept[@]}"; do echo "      $k"; done
 echo "      the driver service $driver (with Shift+Ctrl it is deleted once it can be stopped)"
 echo "      C:\\windows\\Unsu.exe (shared by every installation of this kind)"
+echo
+
+echo "== 5. Silent deployment on Windows 10, as a deployment tool runs it =="
+tb_new_prefix win10
+pkg=$(tb_put "$package" 'C:\Install')
+folder='C:\Tools\Acme Disc'
+echo "   Running: $pkg /S /D=$folder   (the robot watches for any window)"
+start=$(date +%s%N)
+out=$(tb_robot watch "$pkg" /S "/D=$folder") || tb_fail "the robot could not watch the silent install"
+ms=$((($(date +%s%N) - start) / 1000000))
+[ "$(tb_value exit <<<"$out")" = 0 ] || tb_fail "the silent install ended with exit code $(tb_value exit <<<"$out")"
+[ "$(tb_value windows <<<"$out")" = 0 ] || tb_fail "the silent install showed windows: $(tb_values shown <<<"$out")"
+printf '   No window was shown; it ended after %d.%d s with exit code 0.\n' $((ms / 1000)) $((ms % 1000 / 100))
+command=$(rt_registered "$title")
+[[ $command == *" /U:$folder\\Unsu.su" ]] || tb_fail "the registration does not name $folder: $command"
+quiet=$(tb_reg_query "$key" QuietUninstallString) || tb_fail "no QuietUninstallString"
+echo "      UninstallString      = $command"
+echo "      QuietUninstallString = $quiet"
+echo "   Running: $quiet"
+out=$(tb_robot watch "$quiet") || tb_fail "the robot could not watch the silent removal"
+[ "$(tb_value exit <<<"$out")" = 0 ] || tb_fail "the silent removal ended with exit code $(tb_value exit <<<"$out")"
+[ "$(tb_value windows <<<"$out")" = 0 ] || tb_fail "the silent removal showed windows: $(tb_values shown <<<"$out")"
+tb_reg_query "$key" && tb_fail "the registration is still there after the silent removal"
+rt_exists "$folder" && tb_fail "$folder is still there after the silent removal"
+echo "   No window was shown; exit code 0; the folder and the registration are gone."
 cat <<EOT
 
 What happened: supack packed the example product's script and files behind the
@@ -135,5 +163,8 @@ registry values and driver, and registered itself: it wrote its program image
 as Unsu.exe, stored its script and log as an imploded log file, and entered the
 product in the system's list of installed software.  The command that list
 holds started the uninstaller, which asked once and removed what the log records.
+On Windows 10 the same package was deployed silently into a folder named on the
+command line ("/S /D=..."), showing no window at all, and the registration's
+"QuietUninstallString" removed it again without a window or a question.
 Screenshots: build/demo/.
 EOT

@@ -7,7 +7,8 @@
 # nothing else needs.
 set -eu
 
-native_pkgs="cmake make g++ libgtest-dev libgmock-dev clang libclang-rt-14-dev libstorm-dev libdynamite-dev valgrind"
+native_pkgs="cmake make g++ libgtest-dev libgmock-dev clang libclang-rt-14-dev libstorm-dev libdynamite-dev valgrind
+    osslsigncode openssl icoutils"
 win32_pkgs="mingw-w64 wine wine32:i386 xvfb xauth imagemagick fonts-wine xdotool"
 bench_pkgs=""
 [ "${1-}" = --bench ] && bench_pkgs="nsis"

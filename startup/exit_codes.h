@@ -3,15 +3,19 @@
  *
  * 0 means the run did what was asked.  Every other outcome has a code of its
  * own, so a script that starts an unattended install or an uninstall can
- * tell what happened.  The codes stay below 256: Wine and the command
- * interpreter pass only the low byte on.  The table is also in the README.
+ * tell what happened.  The codes of failures stay below 256.  3010 is the
+ * code deployment tools read as "done, restart required" (Windows
+ * Installer's); on Linux only the low byte of a Wine process's code is
+ * seen (194), so a test reads it through a Win32 parent that prints the
+ * whole code (the command interpreter's ERRORLEVEL).  The table is also in
+ * the README and the packager's guide.
  */
 #ifndef EXIT_CODES_H
 #define EXIT_CODES_H
 
 #define EXIT_DONE            0   /* installed, or uninstalled; also a log file that cannot be read (silent end) */
 #define EXIT_INVALID_PACKAGE 2   /* the invalid-package message was shown */
-#define EXIT_ALREADY_RUNNING 3   /* another installer's wizard was open and was brought forward */
+#define EXIT_ALREADY_RUNNING 3   /* another installer's wizard was open, or another run of the same product held its lock; it was brought forward */
 #define EXIT_HANDED_OVER     4   /* a newer package on drive A was started instead */
 #define EXIT_DECLINED        5   /* the user said No or cancelled before anything changed */
 #define EXIT_REFUSED         6   /* a precondition refused the installation */
@@ -24,5 +28,7 @@
 #define EXIT_LEFT_IN_PLACE   13  /* cancelled or failed after copying began, and what was installed stays ("Uninstaller" off, or the roll-back stopped) */
 #define EXIT_NO_WIZARD       14  /* the wizard could not be shown; nothing was changed */
 #define EXIT_NO_SYSTEM_DLL   15  /* a system DLL could not be loaded from the System folder; the invalid-package message was shown, nothing was changed */
+#define EXIT_STALE_ENTRY     16  /* uninstall: the log is missing, empty or holds no log, and the list's entry that names this command was taken off */
+#define EXIT_RESTART_REQUIRED 3010 /* done, but a restart is needed to finish (a file in use replaced or deleted at restart, a driver); 11 stands when a failure was also passed over */
 
 #endif

@@ -7,7 +7,13 @@
  * System folders, load the system DLLs from the System folder, initialise
  * the common controls, and resolve the other known folders and the
  * PackagePath.  "/U:" runs uninstall mode; anything else loads the
- * package and runs the wizard.
+ * package, takes the product's run lock and runs the wizard, or under
+ * "/S" the silent installation.
+ *
+ * "/LOG=" is opened right after the scan, so that every message of the
+ * run, the first included, can reach it.  A log that cannot be created
+ * ends the run with EXIT_BAD_COMMAND before anything else: a deployment
+ * that asked for one would otherwise learn nothing of what happened.
  */
 #include <windows.h>
 #include <commctrl.h>
@@ -15,14 +21,19 @@
 #include "engine/undo_w32.h"
 #include "package/container.h"
 #include "package/loading_w32.h"
+#include "package/message_log_w32.h"
+#include "package/script.h"
 #include "package/streams_w32.h"
 #include "package/system_dll_w32.h"
 #include "startup/command_line.h"
 #include "startup/exit_codes.h"
 #include "startup/known_folders.h"
+#include "startup/product_lock_w32.h"
 #include "wizard/wizard_state.h"
+#include "startup/run_silent_w32.h"
 #include "startup/run_wizard_w32.h"
 #include "startup/startup_w32.h"
+#include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_mode_w32.h"
 #include "wizard/wizard_messages_w32.h"
 
@@ -45,9 +56,7 @@ static int AnotherWizardRuns(void)
     other = FindWindowA(RUNNING_CLASS, NULL);
     if (other == NULL)
         return 0;
-    if (IsIconic(other))
-        ShowWindow(other, SW_RESTORE);
-    SetForegroundWindow(other);   /* the system may refuse; nothing more to do */
+    BringWindowForward(other);
     return 1;
 }
 
@@ -58,8 +67,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     AssembleSegmentMarker();
     if (AnotherWizardRuns())
         return EXIT_ALREADY_RUNNING;
-    const char *logPath;
-    int mode = ScanCommandLine(cmdLine, &AutoMode, &logPath);
+    CommandLine switches;
+    int mode = ScanCommandLineSwitches(cmdLine, &switches);
+    AutoMode = switches.autoMode;
+    SilentMode = switches.silentMode;
+    if (switches.messageLog != NULL && !OpenMessageLog(switches.messageLog, switches.messageLogLength))
+        return EXIT_BAD_COMMAND;
+    if (switches.folder != NULL)
+        TakeCommandLineFolder(switches.folder, switches.folderLength);   /* CheckCommandLineFolder refuses what it kept not */
     ResolveWindowsFolders();
     if (!LoadSystemDlls()) {
         /* A System folder without its own DLLs: nothing can run.  The
@@ -74,13 +89,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     UseGlobalAllocWorkAreas();   /* both run modes expand a stream */
 
     if (mode == RunUninstall)
-        return RunUninstallMode(logPath);
+        return RunUninstallMode(switches.logPath);
 
     if (!LoadSetup())
         return LoadSetupEnd == LoadHandedOver ? EXIT_HANDED_OVER : EXIT_INVALID_PACKAGE;
-    /* Before the first question or change: undo what an interrupted run of
-     * this product left. */
+    char keyName[TITLE_TEXT_SIZE];
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
+    if (!TakeProductLock(keyName))
+        return EXIT_ALREADY_RUNNING;   /* another run of this product is under way */
+    /* Before the first question or change, with the product's lock held:
+     * undo what an interrupted run of this product left. */
     if (RecoverInterruptedRun(BannerCaption) == RecoveryStuck)
         return EXIT_LEFT_IN_PLACE;
+    if (AutoMode && !CheckCommandLineFolder(switches.folder != NULL))
+        return EXIT_REFUSED;
+    if (SilentMode)
+        return RunSilentInstall();
     return RunWizard();
 }

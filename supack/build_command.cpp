@@ -32,7 +32,9 @@
 #include <vector>
 
 #include "package/container.h"
+#include "package/package_signature.h"
 #include "supack/lint.h"
+#include "supack/product_face.h"
 #include "supack/package_reader.h"
 #include "supack/progress.h"
 #include "supack/script_checks.h"
@@ -45,7 +47,8 @@ namespace fs = std::filesystem;
 
 static const char BuildHelp[] =
     "usage: supack build SCRIPT -o PACKAGE [--source DIR]... [--image PROGRAM] [--jobs N]\n"
-    "                    [--progress] [--quiet]\n"
+    "                    [--icon FILE.ico] [--product-version X.Y.Z] [--company NAME]\n"
+    "                    [--progress] [--quiet] [--strict]\n"
     "\n"
     "Pack SCRIPT and the files its item lines name into the setup package PACKAGE.\n"
     "\n"
@@ -54,17 +57,26 @@ static const char BuildHelp[] =
     "                        searched in order; default: the folder of SCRIPT\n"
     "  --image PROGRAM       the installer program image (default: setup.exe of this build,\n"
     "                        <supack dir>/../win32/setup.exe or <supack dir>/setup.exe)\n"
+    "  --icon FILE.ico       the package's icon (default: the script's ProductIcon, beside the\n"
+    "                        script; without either, the installer's own)\n"
+    "  --product-version V   the version in the package's version resource, 1 to 4 numbers\n"
+    "                        with dots (default: the script's ProductVersion)\n"
+    "  --company NAME        the company in it (default: the script's CompanyName); the product\n"
+    "                        name is the Title\n"
     "  -j, --jobs N          compress N files at a time (default: one per core); the package\n"
     "                        is the same whatever N\n"
     "  --progress            show progress on stderr, one line per file when it is not a\n"
     "                        terminal (default: only on a terminal, for builds over 1 MiB)\n"
-    "  -q, --quiet           no progress, warnings or summary\n"
+    "  -q, --quiet           no progress, notes or summary (warnings and errors are shown)\n"
+    "  --strict              refuse the script when lint has a warning, as for an error\n"
     "\n"
-    "A file item K|path takes its file from <source>/<kind folder>/<path with / for \\>: the\n"
-    "kind folder is the letter itself for A-Z and 0-9 (T/Bin/app.exe for T|Bin\\app.exe),\n"
-    "the letter and \"_\" for a-z (t_/...), \"x\" and two hex digits for any other byte.\n"
+    "A file item K|path (K one of the kind letters C S Q T W F, either case) takes its file\n"
+    "from <source>/<kind folder>/<path with / for \\>: the kind folder is the letter itself\n"
+    "in upper case (T/Bin/app.exe for T|Bin\\app.exe), the letter and \"_\" in lower case\n"
+    "(t_/...).  An F item's full path (F|C:\\Tools\\x.dll) is best given its file with src=.\n"
     "\", src=PATH\" after an item's first field names the file instead, relative to a source\n"
-    "folder.  Lint findings are shown as warnings.  Exit: 0 written, 1 refused, 2 usage, 3 I/O,\n"
+    "folder.  Lint's errors refuse the build; its warnings and notes are shown.\n"
+    "Exit: 0 written, 1 refused (with --strict also for a warning), 2 usage, 3 I/O,\n"
     "4 memory ran out (the optimal parse needs about 35 times the size of each file it packs).\n";
 
 /* The temporary file being written, removed if the build is interrupted. */
@@ -81,7 +93,9 @@ static void RemovePendingTemp(int sig)
 struct BuildOptions {
     std::string script, output, image;
     std::vector<std::string> sources;
+    FaceOptions face;   /* --icon, --product-version, --company */
     int quiet = 0;
+    int strict = 0;     /* --strict: a lint warning refuses the build */
     int progress = 0;   /* --progress */
     unsigned jobs = 0;  /* --jobs; 0: one per core */
 };
@@ -107,6 +121,12 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->sources.push_back(argv[++i]);
         } else if (a == "--image" && hasValue) {
             o->image = argv[++i];
+        } else if (a == "--icon" && hasValue) {
+            o->face.icon = argv[++i];
+        } else if (a == "--product-version" && hasValue) {
+            o->face.version = argv[++i];
+        } else if (a == "--company" && hasValue) {
+            o->face.company = argv[++i];
         } else if ((a == "-j" || a == "--jobs") && hasValue) {
             char *end = NULL;
             unsigned long n = strtoul(argv[++i], &end, 10);
@@ -120,6 +140,8 @@ static int ParseBuildOptions(int argc, char **argv, BuildOptions *o)
             o->progress = 1;
         } else if (a == "-q" || a == "--quiet") {
             o->quiet = 1;
+        } else if (a == "--strict") {
+            o->strict = 1;
         } else if (a[0] != '-' && o->script.empty()) {
             o->script = a;
         } else {
@@ -161,54 +183,22 @@ static std::string At(const BuildOptions &o, int line)
     return at + ": ";
 }
 
-/* Checks on the script alone; each refusal is reported, 0 when any.  The
- * items refused are put into refused, so no source is looked for them. */
+/* Checks on the script alone that lint does not make; each refusal is
+ * reported, 0 when any.  The items lint refuses (a line setup loading
+ * rejects, a destination Windows cannot create) are put into refused, so
+ * that no source is looked for them. */
 static int CheckScript(const BuildOptions &o, const std::string &text, const std::vector<ScriptItem> &items,
                        std::set<size_t> *refused)
 {
     int ok = 1;
-    size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        Complain(At(o, LineNumberAt(text, nul)) + "the script holds a NUL byte; the installer would "
-                 "ignore everything behind it: save the script as plain ANSI text");
-        ok = 0;
-    }
-    int ms = FindLogMarkerLine(text);
-    if (ms) {
-        Complain(At(o, ms) + "the line \"MS\" would be taken for the start of the installation log "
-                 "and hide it from the uninstaller: remove or reword that line");
-        ok = 0;
-    }
-    int cr = FindLoneCarriageReturnLine(text);
-    if (cr) {
-        Complain(At(o, cr) + "a CR without an LF ends this line, and the installer starts a line only "
-                 "after an LF, so the text behind it is never read (a script saved with CR line ends has "
-                 "one line): save the script with CR LF line ends");
-        ok = 0;
-    }
-    for (size_t i = 0; i < items.size(); i++) {
-        const ScriptItem &item = items[i];
-        if (i == MAX_ITEMS) {
-            Complain(At(o, item.line) + item.key + ": more than 64 item lines; the installer's table holds "
-                     "64 and would reject the package: merge or drop item lines");
-            ok = 0;
-        }
-        if (!item.accepted) {
-            Complain(At(o, item.line) + item.key + " \"" + item.value + "\": setup loading would reject "
-                     "this line; write K|path (a kind letter, \"|\", a path of at most 125 characters), "
-                     "and for a shortcut P|link.lnk, K|target with the \",\" right after the first field");
+    for (size_t i = 0; i < items.size(); i++)
+        if (!items[i].accepted)
             refused->insert(i);
-            ok = 0;
-        }
-    }
+    for (const ItemPathFault &f : CheckItemPaths(text, items))
+        refused->insert(f.index);
     /* A destination Windows refuses says more than that it cannot be
      * mirrored below the source folder, so that is said only when the
      * destination is sound. */
-    for (const ItemPathFault &f : CheckItemPaths(items)) {
-        Complain(At(o, items[f.index].line) + items[f.index].key + ": " + f.text);
-        refused->insert(f.index);
-        ok = 0;
-    }
     for (size_t i = 0; i < items.size(); i++) {
         const ScriptItem &item = items[i];
         if (item.accepted && !item.shortcut && !item.sourceProblem.empty() && !refused->count(i)) {
@@ -225,6 +215,45 @@ static int CheckScript(const BuildOptions &o, const std::string &text, const std
                  std::to_string(need) + " of the 32,000 bytes of the script buffer: shorten the texts or "
                  "use fewer or shorter item paths");
         ok = 0;
+    }
+    return ok;
+}
+
+/* Show lint's findings: errors as refusals, warnings always, notes unless
+ * quiet.  0 when the script is refused: an error, or with --strict a
+ * warning. */
+static int ShowFindings(const BuildOptions &o, const std::vector<LintFinding> &findings)
+{
+    int errors = 0, warnings = 0;
+    for (const LintFinding &f : findings) {
+        std::string said = At(o, f.line) + f.key + ": " + f.text;
+        if (f.level == FindingError) {
+            Complain(said);
+            errors++;
+        } else if (f.level == FindingWarning) {
+            Complain("warning: " + said);
+            warnings++;
+        } else if (!o.quiet) {
+            Complain("note: " + said);
+        }
+    }
+    if (o.strict && warnings)
+        Complain(std::to_string(warnings) + " warning(s), and --strict refuses the script for each: fix them, or "
+                 "build without --strict");
+    return !errors && !(o.strict && warnings);
+}
+
+/* Every --source folder exists; 0 after naming each one that does not,
+ * once, rather than once for every item looked for there. */
+static int CheckSourceFolders(const BuildOptions &o)
+{
+    int ok = 1;
+    for (const std::string &dir : o.sources) {
+        std::error_code error;
+        if (!fs::is_directory(dir, error)) {
+            Complain("--source " + dir + ": no such folder: give the folder that holds the product's files");
+            ok = 0;
+        }
     }
     return ok;
 }
@@ -533,15 +562,18 @@ int BuildCommand(int argc, char **argv)
         Complain("cannot read the script " + o.script + ": " + strerror(errno));
         return EXIT_IO;
     }
-    std::string text(scriptBytes.begin(), scriptBytes.end());
-    if (!o.quiet)
-        for (const LintFinding &f : LintScript(text))
-            Complain("warning: " + At(o, f.line) + f.key + ": " + f.text);
+    /* The script is packed as the installer is to read it: in code page
+     * 1252 with CR LF line ends (the notes say what was changed). */
+    std::string text;
+    int ok = ShowFindings(o, LintScript(std::string(scriptBytes.begin(), scriptBytes.end()), &text));
+    scriptBytes.assign(text.begin(), text.end());
 
     std::vector<ScriptItem> items = ReadScriptItems(text);
     std::vector<PackedFile> files;
     std::set<size_t> refused;
-    int ok = CheckScript(o, text, items, &refused);
+    ok = CheckScript(o, text, items, &refused) && ok;
+    if (!CheckSourceFolders(o))
+        return EXIT_IO;
     ok = FindSources(o, items, refused, &files) && ok;
 
     if (o.image.empty())
@@ -561,6 +593,17 @@ int BuildCommand(int argc, char **argv)
                  "installer would register an empty uninstaller program: give setup.exe with --image");
         ok = 0;
     }
+    /* The product's icon and version resource, before the marker check:
+     * they become part of the program image. */
+    ProductFace face;
+    int faceLine = 0;
+    std::string faceProblem = GatherProductFace(o.face, text, o.script, &face, &faceLine);
+    if (faceProblem.empty() && !image.empty())
+        faceProblem = ApplyProductFace(face, &image);
+    if (!faceProblem.empty()) {
+        Complain((faceLine ? At(o, faceLine) : std::string("build: ")) + faceProblem);
+        ok = 0;
+    }
     long inImage = FindMarkerInBytes(image.data(), image.size());
     if (inImage >= 0) {
         Complain(o.image + ": the program image holds the segment marker at offset " + std::to_string(inImage) +
@@ -568,6 +611,8 @@ int BuildCommand(int argc, char **argv)
                  "assembles the marker at run time");
         ok = 0;
     }
+    /* Signed later, the package is summed with these taken as zero. */
+    ClearSignatureFields(image.data(), image.size(), ClearAlways);
     std::string input;
     if (OutputIsAnInput(o, files, &input)) {
         Complain("the output " + o.output + " is " + input + ", which the build reads: writing the package "
@@ -591,6 +636,12 @@ int BuildCommand(int argc, char **argv)
 
     std::string temp = o.output + ".supack-tmp";
     std::error_code error;
+    fs::path outDir = fs::path(o.output).parent_path();
+    if (!outDir.empty() && !fs::is_directory(outDir, error)) {
+        Complain("cannot write " + o.output + ": the folder " + outDir.string() + " does not exist: make it "
+                 "first or give another -o");
+        return EXIT_IO;
+    }
     if (fs::exists(temp, error)) {
         Complain(temp + " exists, perhaps from a build that was killed: remove it and build again");
         return EXIT_IO;

@@ -7,6 +7,7 @@
  * or its kind folder and destination path).  It writes only into a new or
  * empty folder and never outside it; on a failure it removes what it wrote.
  */
+#include <ctype.h>
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -19,7 +20,10 @@
 #include <system_error>
 #include <vector>
 
+#include "package/package_signature.h"
 #include "supack/package_reader.h"
+#include "supack/product_face.h"
+#include "supack/script_checks.h"
 #include "supack/segments.h"
 #include "supack/tool.h"
 
@@ -32,8 +36,10 @@ static const char ListHelp[] =
     "usage: supack list PACKAGE\n"
     "\n"
     "Show a setup package: its options, and for each item line its kind, base folder,\n"
-    "destination, size before and after compression, literal mode and dictionary size.\n"
-    "Exit: 0 listed, 1 the package cannot be read as a setup package, 2 usage.\n";
+    "destination, packed size -> expanded size (as verify shows them), literal mode and\n"
+    "dictionary size.\n"
+    "Exit: 0 listed, 1 the package cannot be read as a setup package, 2 usage, 3 it cannot be\n"
+    "opened.\n";
 
 static const char ExtractHelp[] =
     "usage: supack extract PACKAGE DIR\n"
@@ -75,6 +81,8 @@ int ListCommand(int argc, char **argv)
         fputs(ListHelp, argc == 2 ? stdout : stderr);
         return argc == 2 ? EXIT_DONE : EXIT_USAGE;
     }
+    if (!CanOpenInput(argv[1]))
+        return EXIT_IO;
     PackageReport r;
     ReadPackage(argv[1], &r);
     if (r.imageLength < 0 || r.secondMarker < 0) {
@@ -84,6 +92,9 @@ int ListCommand(int argc, char **argv)
     }
     printf("%s: %ld bytes, program image %ld bytes, sum %s\n", Printable(r.path).c_str(), r.size, r.imageLength,
            r.sumOk ? "ok" : "WRONG");
+    if (r.certificateTable >= 0)
+        printf("signed: a certificate table of %ld bytes at offset %ld ends the file; the package is read "
+               "as built, up to it\n", r.certificateBytes, r.certificateTable);
     printf("script: %zu bytes of text, packed into %u (%s)\n", r.script.size(), r.scriptStreamLength,
            StreamKind(r.scriptMode, r.scriptDictBits).c_str());
     printf("options:\n");
@@ -105,10 +116,14 @@ int ListCommand(int argc, char **argv)
                    Printable(item.entry.source).c_str());
             continue;
         }
-        if (file < r.files.size() && r.files[file].item.number == item.number) {
+        if (file < r.files.size() && r.files[file].item.number == item.number && r.files[file].shifted) {
+            printf("  %s  %s  %-26s %-36s behind a damaged marker: its segment is another file's\n", item.key.c_str(),
+                   Printable(std::string(1, kind)).c_str(), BaseName(kind), spec.c_str());
+            file++;
+        } else if (file < r.files.size() && r.files[file].item.number == item.number) {
             const PackageSegment &s = r.files[file++];
-            printf("  %s  %s  %-26s %-36s %9ju -> %9u  %s%s\n", item.key.c_str(), Printable(std::string(1, kind)).c_str(),
-                   BaseName(kind), spec.c_str(), (uintmax_t)s.expanded, s.length,
+            printf("  %s  %s  %-26s %-36s packed %9u -> %9ju bytes  %s%s\n", item.key.c_str(),
+                   Printable(std::string(1, kind)).c_str(), BaseName(kind), spec.c_str(), s.length, (uintmax_t)s.expanded,
                    StreamKind(s.mode, s.dictBits).c_str(), s.result == 0 ? "" : "  DAMAGED");
             in += s.expanded;
             out += s.length;
@@ -228,7 +243,10 @@ static int CopyImage(FILE *package, long length, const fs::path &path)
     uint8_t block[65536];
     for (long done = 0; ok && done < length;) {
         size_t n = (size_t)(length - done < (long)sizeof block ? length - done : (long)sizeof block);
-        ok = fread(block, 1, n, package) == n && fwrite(block, 1, n, out) == n;
+        ok = fread(block, 1, n, package) == n;
+        if (ok && done == 0)
+            ClearSignatureFields(block, n, ClearIfSigned);   /* as built: a signer's fields name a table it lacks */
+        ok = ok && fwrite(block, 1, n, out) == n;
         done += (long)n;
     }
     int saved = errno;
@@ -284,9 +302,58 @@ static int WritePlannedFile(FILE *package, const fs::path &dir, const PlannedFil
     return EXIT_DONE;
 }
 
+/*
+ * The icon the script names with "ProductIcon", written back from the
+ * extracted image so that build finds it beside the script.  Only a plain
+ * file name is written (no folder, no drive, not one of the names extract
+ * writes otherwise); for any other the rebuild needs --icon, which *note
+ * says.  EXIT_DONE, or EXIT_IO after a message.
+ */
+static int WriteProductIcon(const PackageReport &r, const fs::path &dir, const std::vector<PlannedFile> &plan,
+                            std::string *note)
+{
+    int found = 0;
+    std::string name = RawValue(r.script, "ProductIcon", &found);
+    if (!found || name.empty())
+        return EXIT_DONE;
+    std::string lower = name;
+    for (char &c : lower)
+        c = (char)tolower((unsigned char)c);
+    int plain = lower.find_first_of("/\\:") == std::string::npos && lower != "." && lower != ".." &&
+                lower != EXTRACTED_SCRIPT && lower != EXTRACTED_IMAGE;
+    for (const PlannedFile &p : plan) {
+        std::string other = p.path;
+        for (char &c : other)
+            c = (char)tolower((unsigned char)c);
+        plain = plain && other != lower;
+    }
+    std::vector<uint8_t> image, icon;
+    if (ReadWholeFile((dir / EXTRACTED_IMAGE).string(), &image))
+        icon = IconFileOf(image);
+    if (!plain || icon.empty()) {
+        *note = "the script's ProductIcon \"" + name + "\" was not written; rebuild with --icon FILE.ico\n";
+        return EXIT_DONE;
+    }
+    return WriteBytesTo(dir / name, icon.data(), icon.size()) ? EXIT_DONE : EXIT_IO;
+}
+
+/* Options the rebuild needs for the version resource: what the image
+ * carries and the script does not give. */
+static std::string FaceRebuildOptions(const PackageReport &r)
+{
+    std::string options;
+    for (const auto &kv : r.face.strings) {
+        if (kv.first == "ProductVersion" && FindKeyLine(r.script, "ProductVersion") < 0)
+            options += " --product-version \"" + kv.second + "\"";
+        if (kv.first == "CompanyName" && FindKeyLine(r.script, "CompanyName") < 0)
+            options += " --company \"" + kv.second + "\"";
+    }
+    return options;
+}
+
 /* Write everything planned; EXIT_DONE, or the exit code after a message. */
 static int WriteExtraction(const char *packagePath, const PackageReport &r, const fs::path &dir,
-                           const std::vector<PlannedFile> &plan)
+                           const std::vector<PlannedFile> &plan, std::string *note)
 {
     std::error_code error;
     fs::create_directories(dir, error);
@@ -305,6 +372,8 @@ static int WriteExtraction(const char *packagePath, const PackageReport &r, cons
     for (size_t i = 0; code == EXIT_DONE && i < plan.size(); i++)
         code = WritePlannedFile(package, dir, plan[i]);
     fclose(package);
+    if (code == EXIT_DONE)
+        code = WriteProductIcon(r, dir, plan, note);
     return code;
 }
 
@@ -342,6 +411,8 @@ int ExtractCommand(int argc, char **argv)
         return EXIT_REFUSED;
     }
     PackageReport r;
+    if (!CanOpenInput(argv[1]))
+        return EXIT_IO;
     if (!ReadPackage(argv[1], &r)) {
         for (const std::string &p : r.problems)
             Complain(std::string(argv[1]) + ": " + p);
@@ -356,8 +427,9 @@ int ExtractCommand(int argc, char **argv)
 
     fs::path made = existed ? fs::path() : FirstMissingFolder(dir);
     int code;
+    std::string note;
     try {
-        code = WriteExtraction(argv[1], r, dir, plan);
+        code = WriteExtraction(argv[1], r, dir, plan, &note);
     } catch (const std::bad_alloc &) {
         Complain("not enough memory to extract");
         code = EXIT_MEMORY;
@@ -372,9 +444,10 @@ int ExtractCommand(int argc, char **argv)
         Complain("removed what was written into " + dir.string());
         return code;
     }
-    printf("supack: extracted the script, the program image and %zu files into %s\n"
-           "rebuild with: supack build %s --image %s -o PACKAGE\n",
-           plan.size(), Printable(dir.string()).c_str(), Printable((dir / EXTRACTED_SCRIPT).string()).c_str(),
-           Printable((dir / EXTRACTED_IMAGE).string()).c_str());
+    printf("supack: extracted the script, the program image and %zu files into %s\n%s"
+           "rebuild with: supack build %s --image %s%s -o PACKAGE\n",
+           plan.size(), Printable(dir.string()).c_str(), Printable(note).c_str(),
+           Printable((dir / EXTRACTED_SCRIPT).string()).c_str(),
+           Printable((dir / EXTRACTED_IMAGE).string()).c_str(), Printable(FaceRebuildOptions(r)).c_str());
     return EXIT_DONE;
 }

@@ -36,7 +36,7 @@ static void PrintUsage(FILE *to)
         std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
     std::fprintf(to, "\n'supack COMMAND --help' tells more about each.\n");
     std::fprintf(to, "Exit codes: 0 done, 1 refused / faults found / the work failed, 2 wrong command line,\n"
-                     "3 a file could not be read or written (build, lint, extract, new), 4 memory ran out.\n");
+                     "3 a file could not be read or written, 4 memory ran out.\n");
 }
 
 int main(int argc, char **argv)

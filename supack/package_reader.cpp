@@ -15,8 +15,12 @@
 #include <system_error>
 
 #include "package/container.h"
+#include "package/package_signature.h"
 #include "package/script.h"
+#include "supack/pe_resources.h"
 #include "supack/segments.h"
+
+#define FACE_IMAGE_MOST_BYTES (64l << 20)   /* a larger image is not read for its icon and version */
 
 static int ReadAt(StdioSeam *s, long offset, size_t length, std::vector<uint8_t> *bytes)
 {
@@ -99,9 +103,34 @@ static void ReadScriptSegment(StdioSeam *s, PackageReport *r)
                               "never finds the text behind it up to the next LF");
 }
 
+/*
+ * Offset of the first 13 bytes in the segment that differ from the marker
+ * in one or two bytes, or -1: a marker damaged after the build, which
+ * setup loading passes over, so that this segment runs on into the next
+ * and every later item takes its follower's segment.  Read in blocks.
+ */
+static long DamagedMarkerIn(StdioSeam *s, uint32_t offset, uint32_t length)
+{
+    const size_t block = 65536;
+    for (uint32_t at = 0; at + SEGMENT_MARKER_LENGTH <= length; at += block) {
+        size_t want = length - at < block + SEGMENT_MARKER_LENGTH ? length - at : block + SEGMENT_MARKER_LENGTH;
+        std::vector<uint8_t> bytes;
+        if (!ReadAt(s, (long)(offset + at), want, &bytes))
+            return -1;
+        for (size_t i = 0; i + SEGMENT_MARKER_LENGTH <= bytes.size() && i < block; i++) {
+            int differ = 0;
+            for (size_t k = 0; k < SEGMENT_MARKER_LENGTH && differ < 3; k++)
+                differ += bytes[i + k] != (uint8_t)SegmentMarker[k];
+            if (differ <= 2)
+                return (long)(offset + at + i);
+        }
+    }
+    return -1;
+}
+
 /* Match the item table setup loading built to the script's item lines, and
  * expand each file item's segment to its end, counting it. */
-static void ReadFileSegments(StdioSeam *s, PackageReport *r)
+static void ReadFileSegments(StdioSeam *s, FileSeam *segments, PackageReport *r)
 {
     size_t next = 0;
     uint32_t lastEnd = 0;
@@ -136,9 +165,22 @@ static void ReadFileSegments(StdioSeam *s, PackageReport *r)
                                   "; the installation would stop at this file");
         r->files.push_back(seg);
     }
+    /* Only a package whose sum is wrong is searched: a built one holds
+     * no near-marker worth naming, and the search reads every byte. */
+    for (size_t i = 0; !r->sumOk && i < r->files.size(); i++) {
+        long at = DamagedMarkerIn(s, r->files[i].offset, r->files[i].length);
+        if (at < 0)
+            continue;
+        for (size_t k = i + 1; k < r->files.size(); k++)
+            r->files[k].shifted = 1;
+        r->problems.push_back(ItemName(r->files[i].item) + ": its segment holds a damaged segment marker at offset " +
+                              std::to_string(at) + ", so it runs on into the next file's segment, and every item "
+                              "behind it would get the segment of the file after its own");
+        break;
+    }
     long from = lastEnd ? (long)lastEnd : r->secondMarker;
-    for (long m = FindSegmentMarker(&s->seam, from + SEGMENT_MARKER_LENGTH); m >= 0;
-         m = FindSegmentMarker(&s->seam, m + SEGMENT_MARKER_LENGTH))
+    for (long m = FindSegmentMarker(segments, from + SEGMENT_MARKER_LENGTH); m >= 0;
+         m = FindSegmentMarker(segments, m + SEGMENT_MARKER_LENGTH))
         r->surplusSegments++;
     if (r->surplusSegments)
         r->warnings.push_back(std::to_string(r->surplusSegments) +
@@ -149,8 +191,30 @@ static void ReadFileSegments(StdioSeam *s, PackageReport *r)
  * and lint make. */
 static void CheckDestinations(PackageReport *r)
 {
-    for (const ItemPathFault &f : CheckItemPaths(r->items))
+    for (const ItemPathFault &f : CheckItemPaths(r->script, r->items))
         r->problems.push_back(ItemName(r->items[f.index]) + ": " + f.text);
+    for (const KeyNameFault &f : CheckScriptKeyNames(r->script))
+        r->problems.push_back(f.key + (f.line ? " (line " + std::to_string(f.line) + ")" : "") + ": " + f.text);
+}
+
+/* A signer changes the image's CheckSum and security entry, and a signed
+ * package is summed with both taken as zero: an unsigned package whose
+ * image has them otherwise would not verify once signed. */
+static void CheckSignerFields(StdioSeam *s, PackageReport *r)
+{
+    std::vector<uint8_t> head;
+    long want = r->imageLength < PE_HEAD_SIZE ? r->imageLength : PE_HEAD_SIZE;
+    long checkSumAt, entryAt;
+    if (r->certificateTable >= 0 || want <= 0 || !ReadAt(s, 0, (size_t)want, &head) ||
+        !FindSignatureFields(head.data(), head.size(), &checkSumAt, &entryAt))
+        return;
+    for (long i = 0; i < 4; i++)
+        r->signerFieldsBuilt &= head[(size_t)(checkSumAt + i)] == 0;
+    for (long i = 0; i < 8; i++)
+        r->signerFieldsBuilt &= head[(size_t)(entryAt + i)] == 0;
+    if (!r->signerFieldsBuilt)
+        r->warnings.push_back("the program image's PE CheckSum or certificate entry is not zero: signed, the "
+                              "package would be refused as damaged; build it with this supack, which clears both");
 }
 
 int ReadPackage(const char *path, PackageReport *r)
@@ -171,9 +235,20 @@ int ReadPackage(const char *path, PackageReport *r)
         return 0;
     }
     r->size = s.seam.Seek(s.seam.ctx, 0, SEAM_END);
-    r->imageLength = FindSegmentMarker(&s.seam, 0);
+    /* A signed package's segments end where its certificate table starts. */
+    PackageSignature signature;
+    if (ReadPackageSignature(&s.seam, r->size, &signature) < 0) {
+        r->problems.push_back(std::string("cannot read ") + path + ": " + strerror(errno));
+        CloseStdioSeam(&s);
+        return 0;
+    }
+    r->certificateTable = signature.tableAt;
+    r->certificateBytes = signature.tableBytes;
+    LimitedSeam segments;
+    LimitSeam(&segments, &s.seam, signature.tableAt >= 0 ? signature.tableAt : r->size);
+    r->imageLength = FindSegmentMarker(&segments.seam, 0);
     if (r->imageLength >= 0)
-        r->secondMarker = FindSegmentMarker(&s.seam, r->imageLength + SEGMENT_MARKER_LENGTH);
+        r->secondMarker = FindSegmentMarker(&segments.seam, r->imageLength + SEGMENT_MARKER_LENGTH);
     if (r->imageLength < 0 || r->secondMarker < 0) {
         r->problems.push_back(r->imageLength < 0
             ? "no segment marker: this is not a setup package (a bare program image has none)"
@@ -187,6 +262,14 @@ int ReadPackage(const char *path, PackageReport *r)
     std::vector<uint8_t> head;
     if (r->imageLength < 2 || !ReadAt(&s, 0, 2, &head) || head[0] != 'M' || head[1] != 'Z')
         r->warnings.push_back("the program image does not begin with \"MZ\": it is not a Windows program");
+    CheckSignerFields(&s, r);
+    std::vector<uint8_t> image;
+    if (r->imageLength <= FACE_IMAGE_MOST_BYTES && ReadAt(&s, 0, (size_t)r->imageLength, &image)) {
+        r->face = DescribeFace(image);
+        if (!r->face.problem.empty() && HasPeHeader(image))
+            r->warnings.push_back("the program image's resources: " + r->face.problem +
+                                  " (Explorer shows no icon or version for it)");
+    }
 
     ReadScriptSegment(&s, r);
     r->items = ReadScriptItems(r->script);
@@ -195,7 +278,7 @@ int ReadPackage(const char *path, PackageReport *r)
     Title[0] = 0;
     LookupScriptKey("Title", Title, sizeof Title);
     char wrong[ITEM_VALUE_SIZE];
-    if (!BuildItemTable(&s.seam, r->secondMarker, path, wrong, sizeof wrong)) {
+    if (!BuildItemTable(&segments.seam, r->secondMarker, path, DestinationsUnchecked, wrong, sizeof wrong)) {
         std::string where;
         for (const ScriptItem &item : r->items)
             if (item.value == wrong) {
@@ -206,7 +289,7 @@ int ReadPackage(const char *path, PackageReport *r)
                               "\": a wrong line, a 65th item line, or a file item without a segment");
     }
     CheckDestinations(r);
-    ReadFileSegments(&s, r);
+    ReadFileSegments(&s, &segments.seam, r);
     if (WorstCaseBufferBytes(r->script, r->items) > SCRIPT_BUFFER_SIZE)
         r->warnings.push_back("the installation log may not fit the 32,000-byte buffer: the script and its "
                               "worst-case log need " + std::to_string(WorstCaseBufferBytes(r->script, r->items)) +

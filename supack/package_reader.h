@@ -4,7 +4,8 @@
  * file segment expanded to its end.
  *
  * Works for any package in the format, whoever built it: segments in either
- * literal mode and with any dictionary size.
+ * literal mode and with any dictionary size, signed after the build or not
+ * (a signed package is read as it was built, package/package_signature.h).
  */
 #ifndef SUPACK_PACKAGE_READER_H
 #define SUPACK_PACKAGE_READER_H
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "supack/product_face.h"
 #include "supack/script_checks.h"
 
 struct PackageSegment {
@@ -23,6 +25,8 @@ struct PackageSegment {
     int result = -1;            /* explode's result, -1 past the limit */
     uint64_t expanded = 0;      /* bytes the stream expands to */
     uint64_t hash = 0;          /* HashBytes of the expanded file */
+    int shifted = 0;            /* behind a segment that holds a damaged marker: its bounds
+                                   are another segment's, so its sizes say nothing */
 };
 
 struct PackageReport {
@@ -31,6 +35,10 @@ struct PackageReport {
     long imageLength = -1;      /* first marker, -1 when none */
     long secondMarker = -1;
     int sumOk = 0;
+    long certificateTable = -1;   /* offset of a signer's certificate table, -1 when unsigned */
+    long certificateBytes = 0;
+    int signerFieldsBuilt = 1;    /* 0 when the image's CheckSum and security entry are not zero as built */
+    FaceReport face;              /* the image's icon and version resource */
     uint32_t scriptStreamLength = 0;
     int scriptMode = -1, scriptDictBits = -1, scriptResult = -1;
     std::string script;         /* the expanded script text */

@@ -14,7 +14,9 @@
 #include <map>
 #include <set>
 
+#include "package/name_rules.h"
 #include "package/script.h"
+#include "package/setup_options.h"
 
 int LineNumberAt(const std::string &text, size_t offset)
 {
@@ -223,19 +225,6 @@ std::string SourcePathOf(const ScriptItem &item, std::string *problem)
     return KindFolder(item.entry.pathSpec[0]) + "/" + path;
 }
 
-/* The base folder a kind letter's path expands into, 0 for none (the rest
- * of the path spec is used unchanged).  "S" stands for the System folder. */
-static char BaseOf(char kind)
-{
-    switch (kind) {
-    case 'C': case 'c': case 'S': case 's': case 'Q': case 'q': return 'S';
-    case 'P': case 'p': return 'P';
-    case 'T': case 't': return 'T';
-    case 'W': case 'w': return 'W';
-    default: return 0;
-    }
-}
-
 /* One record: letter, "=", the value, CR LF. */
 static size_t RecordBytes(size_t valueLength) { return 4 + valueLength; }
 
@@ -258,7 +247,7 @@ static size_t WorstFolderLevelBytes(size_t folderLength)
 static std::string RestOfSpec(const char *spec)
 {
     std::string rest = spec[0] && spec[1] ? spec + 2 : "";
-    if (!rest.empty() && rest[0] == '\\')
+    if (!rest.empty() && rest[0] == '\\' && !KeepsUncStart(spec[0], rest.c_str()))
         rest.erase(0, 1);
     return rest;
 }
@@ -283,7 +272,7 @@ size_t WorstCaseLogBytes(const std::string &text, const std::vector<ScriptItem> 
     for (const ScriptItem &item : items) {
         if (!item.accepted)
             continue;
-        char base = BaseOf(item.entry.pathSpec[0]);
+        char base = KindBaseFolder(item.entry.pathSpec[0]);
         std::string rest = RestOfSpec(item.entry.pathSpec);
         size_t baseLength = base ? WORST_FOLDER_LENGTH : 0;
         if (base == 'T')
@@ -316,14 +305,6 @@ size_t WorstCaseBufferBytes(const std::string &text, const std::vector<ScriptIte
     return text.size() + 6 + WorstCaseLogBytes(text, items) + 1;
 }
 
-/* Device names Windows opens instead of a file, with or without an
- * extension: "nul.txt" is the device NUL too. */
-static const char *const DeviceNames[] = {
-    "CON", "PRN", "AUX", "NUL",
-    "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-    "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", NULL,
-};
-
 /* Upper case as Windows compares names: ASCII, and the Latin-1 letters
  * that the ANSI code page 1252 shares (a grave .. y acute, not the
  * division sign). */
@@ -336,34 +317,43 @@ static unsigned char FoldCase(unsigned char c)
     return c;
 }
 
+/* The first character of name that CheckNamePart refused for the code. */
+static unsigned char FirstRefusedCharacter(const std::string &name, int code)
+{
+    for (unsigned char c : name)
+        if ((code == NameLineBreak && c == '\n') || (code == NameControl && c < 32) ||
+            (code == NameReserved && c >= 32 && strchr("<>:\"/\\|?*", c)))
+            return c;
+    return 0;
+}
+
 std::string WindowsNameProblem(const std::string &name)
 {
-    if (name == "." || name == "..")
-        return "";
-    for (unsigned char c : name) {
-        char shown[80];
-        if (c == '\n')
-            return "holds a line break (a line that ends in a lone LF runs on into the next line)";
-        if (c < 32) {
-            snprintf(shown, sizeof shown, "holds the control character 0x%02X", c);
-            return shown;
-        }
-        if (strchr("<>:\"/\\|?*", c)) {
-            snprintf(shown, sizeof shown, "holds \"%c\", which Windows does not allow in a name", c);
-            return shown;
-        }
-    }
-    if (!name.empty() && (name.back() == '.' || name.back() == ' '))
+    int code = CheckNamePart(name.data(), name.size());
+    char shown[80];
+    switch (code) {
+    case NameLineBreak:
+        return "holds a line break (a line that ends in a lone LF runs on into the next line)";
+    case NameControl:
+        snprintf(shown, sizeof shown, "holds the control character 0x%02X", FirstRefusedCharacter(name, code));
+        return shown;
+    case NameReserved:
+        snprintf(shown, sizeof shown, "holds \"%c\", which Windows does not allow in a name",
+                 FirstRefusedCharacter(name, code));
+        return shown;
+    case NameTrailing:
         return "ends in a dot or a blank, which Windows drops, so the file would get another name";
-    std::string base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ')
-        base.pop_back();
-    for (char &c : base)
-        c = (char)FoldCase((unsigned char)c);
-    for (const char *const *d = DeviceNames; *d; d++)
-        if (base == *d)
-            return "is the device name " + base + ", which Windows opens instead of a file";
-    return "";
+    case NameDevice: {
+        std::string base = name.substr(0, name.find('.'));
+        while (!base.empty() && base.back() == ' ')
+            base.pop_back();
+        for (char &c : base)
+            c = (char)FoldCase((unsigned char)c);
+        return "is the device name " + base + ", which Windows opens instead of a file";
+    }
+    default:
+        return "";
+    }
 }
 
 std::string WindowsFoldedPath(const std::string &path)
@@ -388,53 +378,91 @@ std::string WindowsFoldedPath(const std::string &path)
     }
 }
 
-/* The destination of an accepted item checked alone; "" when Windows can
- * create it.  Kinds without a base folder may begin with a drive "X:". */
-static std::string DestinationProblem(const InstallItem &entry)
+/* The first field of an item line's value as it stands in the script
+ * (before loading takes a backslash away), for messages. */
+static std::string FirstField(const std::string &value)
 {
+    size_t end = value.find_first_of("\t\r,");
+    std::string field = value.substr(0, end);
+    while (!field.empty() && field.back() == ' ')
+        field.pop_back();
+    return field;
+}
+
+/* The destination of an accepted item checked alone with the installer's
+ * own rule (CheckItemDestination); "" when the installer takes it. */
+static std::string DestinationProblem(const ScriptItem &item, int targetFolderEmpty)
+{
+    const InstallItem &entry = item.entry;
     std::string rest = entry.pathSpec + 2;
-    if (rest.find('\n') != std::string::npos)
+    std::string field = FirstField(item.value);
+    size_t partAt = 0, partLength = 0;
+    switch (CheckItemDestination(entry.pathSpec, targetFolderEmpty, &partAt, &partLength)) {
+    case DestinationSound:
+        return "";
+    case DestinationLineBreak:
         return "its line ends in a lone LF, so its path runs on into the next line and names no file "
                "that can exist: save the script with CR LF line ends";
-    if (rest.empty())
+    case DestinationEmpty:
         return "its destination path is empty, so it names no file: write the file's name after \"|\"";
-    if (rest.back() == '\\' || rest.back() == '/')
+    case DestinationFolder:
         return "its destination \"" + rest + "\" ends in a backslash, so it names a folder, not a file: "
                "write the file's name after the last backslash";
-    size_t at = 0;
-    if (!BaseOf(entry.pathSpec[0]) && rest.size() >= 2 && rest[1] == ':' &&
-        ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
-        at = 2;
-    for (;;) {
-        size_t end = rest.find_first_of("\\/", at);
-        std::string part = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        std::string why = WindowsNameProblem(part);
-        if (!why.empty())
-            return "Windows refuses its destination \"" + rest + "\": the name \"" + part + "\" " + why +
-                   ": rename it";
-        if (end == std::string::npos)
-            return "";
-        at = end + 1;
+    case DestinationUnknownKind:
+        return "its kind letter \"" + std::string(1, entry.pathSpec[0]) + "\" (in \"" + field + "\") is none "
+               "the installer knows: it would take the path as written, relative to whatever folder the "
+               "package is started from; write C, S, Q, P, T or W for a base folder, or F with a full path "
+               "(F|C:\\...)";
+    case DestinationRelative:
+        return "its destination \"" + field + "\" is no full path: F takes the path as written, so the file "
+               "would land in whatever folder (or on whatever drive) the package is started from; write a "
+               "drive and a backslash (F|C:\\...), a UNC path (F|\\\\server\\share\\...), or a base "
+               "folder's letter (T|, W|)";
+    case DestinationDriveRelative:
+        return "its destination \"" + field + "\" names a drive without a backslash after the colon, which "
+               "Windows takes relative to that drive's current folder: write \"" + rest.substr(0, 2) +
+               "\\\" and the full path";
+    case DestinationIncompleteUnc:
+        return "its destination \"" + field + "\" is no full UNC path: write \\\\server\\share\\ and the "
+               "file's path below the share";
+    case DestinationNoTarget:
+        return "it installs below the target folder, but the script has neither \"DirTarget\" nor \"Upgrade\", "
+               "so no target folder is ever set and the file would land in whatever folder the package is "
+               "started from: give \"DirTarget = FOLDER\", or another base folder (W|, F|C:\\...)";
+    default: {
+        std::string part(entry.pathSpec + partAt, partLength);
+        return "Windows refuses its destination \"" + rest + "\": the name \"" + part + "\" " +
+               WindowsNameProblem(part) + ": rename it";
     }
+    }
+}
+
+int TargetFolderStaysEmpty(const std::string &text)
+{
+    std::string upgrade = InstallerValue(text, "Upgrade", UPGRADE_NAME_SIZE);
+    if (upgrade[0] == 'Y' || upgrade[0] == 'y')
+        return 0;
+    return InstallerValue(text, "DirTarget", FOLDER_TEXT_SIZE).empty();
 }
 
 /* Where an accepted item's file lands, as Windows compares it: the base
  * folder's letter ("-" for a path as written), "|", the folded path. */
 static std::string DestinationKey(const InstallItem &entry)
 {
-    char base = BaseOf(entry.pathSpec[0]);
+    char base = KindBaseFolder(entry.pathSpec[0]);
     return std::string(1, base ? base : '-') + "|" + WindowsFoldedPath(RestOfSpec(entry.pathSpec));
 }
 
-std::vector<ItemPathFault> CheckItemPaths(const std::vector<ScriptItem> &items)
+std::vector<ItemPathFault> CheckItemPaths(const std::string &text, const std::vector<ScriptItem> &items)
 {
+    int targetFolderEmpty = TargetFolderStaysEmpty(text);
     std::vector<ItemPathFault> faults;
     std::vector<std::string> keys(items.size());
     std::map<std::string, size_t> folders;   /* folder key -> the first item inside it */
     for (size_t i = 0; i < items.size(); i++) {
         if (!items[i].accepted)
             continue;
-        std::string why = DestinationProblem(items[i].entry);
+        std::string why = DestinationProblem(items[i], targetFolderEmpty);
         if (!why.empty()) {
             faults.push_back(ItemPathFault{ i, why });
             continue;
@@ -471,4 +499,49 @@ int FindLoneCarriageReturnLine(const std::string &text)
             return LineNumberAt(text, i);
     }
     return 0;
+}
+
+/* The parent key each key option's name lies below, as the messages name it. */
+static const char *const KeyParents[KEY_OPTION_COUNT] = {
+    "the Uninstall key of HKEY_LOCAL_MACHINE",
+    "HKEY_CURRENT_USER\\Software",
+    "HKEY_CLASSES_ROOT",
+    "HKEY_CLASSES_ROOT",
+    "the list of services",
+    "the list of static VxDs (HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Vxd)",
+};
+
+std::vector<KeyNameFault> CheckScriptKeyNames(const std::string &text)
+{
+    std::vector<KeyNameFault> faults;
+    std::string values[KEY_OPTION_COUNT];
+    values[KeyOptionTitle] = ScriptTitle(text);
+    for (int option = 1; option < KEY_OPTION_COUNT; option++)
+        values[option] = InstallerValue(text, KeyOptionNames[option], REGISTRY_TEXT_SIZE);
+    /* One option at a time, the others switched off, so every refused
+     * name is found, not only the first. */
+    for (int option = 0; option < KEY_OPTION_COUNT; option++) {
+        const char *texts[KEY_OPTION_COUNT] = { "-", "", "", "", "", "" };
+        texts[option] = values[option].c_str();
+        int fault;
+        if (FindRefusedKeyName(texts, &fault) != option)
+            continue;
+        static const char *const why[] = {
+            "", "is empty", "is nothing but backslashes", "begins or ends with a backslash",
+            "holds an empty part (two backslashes in a row)",
+        };
+        std::string name = values[option];
+        std::string what = option == KeyOptionTitle
+            ? "the registration key name (the Title \"" + name + "\" without its blanks) "
+            : std::string(KeyOptionNames[option]) + " \"" + name + "\" ";
+        std::string fix = option == KeyOptionTitle
+            ? "give a Title with letters or digits (its blanks are dropped for the key name)"
+            : "write the key's own name, parts separated by single backslashes (Acme\\Product)";
+        long at = FindKeyLine(text, KeyOptionNames[option]);
+        faults.push_back(KeyNameFault{ at < 0 ? 0 : LineNumberAt(text, (size_t)at), KeyOptionNames[option],
+            what + why[fault] + ", so it names " + KeyParents[option] + " itself or a key beside the "
+            "product's: the installation would write into other products' keys and the uninstall delete "
+            "them; " + fix });
+    }
+    return faults;
 }

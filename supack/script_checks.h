@@ -88,11 +88,12 @@ std::string SourceOverride(const std::string &raw);
 
 /*
  * Why Windows refuses name, one part of a path between separators, as the
- * name of a file or folder, or "" when it takes it: a character below 32 or
- * one of <>:"/\|?*, a trailing dot or blank (Windows drops them, so the file
- * gets another name), or a device name (CON, PRN, AUX, NUL, COM1 to COM9,
- * LPT1 to LPT9, with or without an extension), which opens the device
- * instead of a file.  "." and ".." are steps, not names, and pass.
+ * name of a file or folder, or "" when it takes it: setup loading's rule
+ * (CheckNamePart) told in words.  A character below 32 or one of
+ * <>:"/\|?*, a trailing dot or blank (Windows drops them, so the file gets
+ * another name), or a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1
+ * to LPT9, with or without an extension), which opens the device instead
+ * of a file.  "." and ".." are steps, not names, and pass.
  */
 std::string WindowsNameProblem(const std::string &name);
 
@@ -110,16 +111,40 @@ struct ItemPathFault {
     std::string text;    /* what is wrong and what to do */
 };
 
+/* 1 when no page can set a target folder: "DirTarget" is empty and
+ * "Upgrade" is off, as setup loading reads them. */
+int TargetFolderStaysEmpty(const std::string &text);
+
 /*
- * The destinations of the accepted item lines checked as Windows would
- * take them: a path that runs on past a lone LF, an empty destination
- * ("T|", "T|\"), one that ends in a backslash (a folder, not a file), a
- * part Windows refuses (WindowsNameProblem; a drive "X:" may begin the
- * path of a kind without a base folder), and a file whose name is also a
- * folder of another item's path ("T|a" beside "T|a\c", compared as Windows
- * compares names).  build refuses, lint reports and verify fails on each.
+ * The destinations of the accepted item lines of text checked with setup
+ * loading's own rule (CheckItemDestination): a path that runs on past a
+ * lone LF, an unknown kind letter, an empty destination ("T|", "T|\"), one
+ * that ends in a backslash (a folder, not a file), a destination that is
+ * no full path once its kind letter is expanded ("F|rel", "F|C:rel", a T
+ * item without a target folder), a part Windows refuses
+ * (WindowsNameProblem); and, beyond what loading checks, a file whose name
+ * is also a folder of another item's path ("T|a" beside "T|a\c", compared
+ * as Windows compares names).  build refuses, lint reports and verify fails
+ * on each.
  */
-std::vector<ItemPathFault> CheckItemPaths(const std::vector<ScriptItem> &items);
+std::vector<ItemPathFault> CheckItemPaths(const std::string &text, const std::vector<ScriptItem> &items);
+
+/* A registry key name of the script that setup loading refuses. */
+struct KeyNameFault {
+    int line;            /* the option's line; 0 when the key is missing */
+    std::string key;     /* "Title", "Registry", ... */
+    std::string text;    /* what is wrong and what to do */
+};
+
+/*
+ * The registration key name (the Title without blanks) and the registry
+ * and driver names that are on, checked with setup loading's own rule
+ * (FindRefusedKeyName): a name that is empty, only backslashes, begins or
+ * ends with one or holds an empty part names its parent key (the Uninstall
+ * key, HKEY_CURRENT_USER\Software, HKEY_CLASSES_ROOT...).  Loading stops at
+ * the first; every one is returned here.
+ */
+std::vector<KeyNameFault> CheckScriptKeyNames(const std::string &text);
 
 /* 1-based number of the line that holds the first CR not followed by LF,
  * or 0.  The lookup starts a line only after an LF, so every line behind a

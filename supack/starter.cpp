@@ -27,6 +27,11 @@ static const char StarterScript[] = R"script(; setup.script -- the starter proje
 ;   supack build setup.script -o MyProductSetup.exe
 ;   supack verify MyProductSetup.exe
 ;
+; Install without a person (deploy.cmd does it from a batch file or a
+; Group Policy startup script): MyProductSetup.exe /S shows no window,
+; /D=folder (last, no quotes) chooses the folder, /LOG=file keeps the
+; messages; the exit code says what happened (0: installed).
+;
 ; How a line is read: the key starts in the first column, then blanks,
 ; tabs or "=", then the value up to ";" or the end of the line.  A line
 ; that does not begin with a key is ignored, so comments begin with ";".
@@ -54,8 +59,10 @@ BannerFontFace  = Arial
 BackColor       = B
 ; Font of the wizard pages: a face name, or DEFAULT for the pages' own.
 DialogsFontFace = DEFAULT
-; Height of that font, read only when a face is named.
-DialogsFontSize = 8
+; Height of that font in pixels, read only when a face is named: the
+; text cell when positive, the character height when negative.  13 (or
+; -11) is the pages' own 8-point text at 96 dots per inch.
+DialogsFontSize = 13
 ; Y: a newer package of the same name on drive A is started instead.
 TryOnFloppy     = N
 ; Y, a separator and a file name (Y,MyProduct.exe) make an upgrade: it
@@ -105,7 +112,7 @@ UninstallTitle  = Remove My Product
 ;   Q  System folder, Windows NT only
 ;   P  a shortcut in the program menu:  P|Folder\Name.lnk, T|file
 ;   lower case t w c s q p: the same folder, a plain file on every system
-;   any other letter: the path as written (F|C:\Shared\File.txt)
+;   F  a full path as written (F|C:\Shared\File.txt); no other letter
 ; The path has at most 125 characters.  supack takes each file from
 ; <source>/<kind letter>/<path> (lower case letters: t_/, w_/ ...), or
 ; from the path given with ", src=PATH" after the first field.
@@ -210,10 +217,52 @@ names its source with ", src=licence.txt", so it may lie anywhere under
 the source folder.
 )text";
 
+/* Not part of the package: the administrator's batch file.  Its lines
+ * are for cmd.exe of Windows NT, 2000 and later; reg.exe and find.exe come
+ * with Windows XP (and the Support Tools of 2000). */
+static const char StarterDeploy[] = R"text(@echo off
+rem deploy.cmd -- install My Product with no window and no question.
+rem
+rem From a batch file or a deployment tool:  deploy.cmd
+rem   (and "deploy.cmd /remove" removes it the same way)
+rem From Group Policy: put MyProductSetup.exe and this file on a share the
+rem computers can read, and name \\server\share\deploy.cmd under Computer
+rem Configuration, Policies, Windows Settings, Scripts, Startup.  It runs
+rem before anyone logs on, with the right to write HKEY_LOCAL_MACHINE.
+rem
+rem The command lines:
+rem   MyProductSetup.exe /S                    silent: no window at all
+rem   MyProductSetup.exe /S /D=D:\Apps\Mine     the folder: last, no quotes
+rem   /LOG=file   what the run would have shown in a box, one line each
+rem   the registration's QuietUninstallString  removes it silently
+rem Exit codes: 0 done, 6 refused (nothing changed), 7 failed and undone,
+rem 11 installed with a failure passed over, 9 (removal) files in use;
+rem the packager's guide lists them all.
+
+setlocal
+set KEY=HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\MyProduct
+set LOG=%TEMP%\MyProductSetup.log
+if /i "%~1"=="/remove" goto remove
+
+rem Installed already: nothing to do.
+reg query "%KEY%" >nul 2>&1
+if not errorlevel 1 exit /b 0
+"%~dp0MyProductSetup.exe" /S /LOG=%LOG%
+exit /b %ERRORLEVEL%
+
+:remove
+set QUIET=
+for /f "tokens=2,*" %%a in ('reg query "%KEY%" /v QuietUninstallString 2^>nul ^| find "REG_SZ"') do set QUIET=%%b
+if not defined QUIET exit /b 0
+%QUIET%
+exit /b %ERRORLEVEL%
+)text";
+
 const StarterFile StarterFiles[] = {
     { STARTER_SCRIPT, StarterScript },
     { "T/ReadMe.txt", StarterReadMe },
     { "licence.txt", StarterLicence },
+    { STARTER_DEPLOY, StarterDeploy },
     { nullptr, nullptr },
 };
 

@@ -3,6 +3,7 @@
  */
 #include "supack/tool.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -54,6 +55,17 @@ void Complain(const std::string &text)
 {
     ClearProgressLine();   /* never write behind a progress line */
     fprintf(stderr, "supack: %s\n", Printable(text).c_str());
+}
+
+int CanOpenInput(const std::string &path)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) {
+        Complain("cannot open " + path + ": " + strerror(errno) + ": check the path");
+        return 0;
+    }
+    fclose(f);
+    return 1;
 }
 
 int IsHelp(const char *arg)

@@ -26,6 +26,10 @@ std::string Printable(const std::string &text);
 /* "supack: " + Printable(text) + newline on stderr. */
 void Complain(const std::string &text);
 
+/* 1 when path can be opened for reading; else 0 after saying why, so that
+ * a package that is not there exits EXIT_IO, not as one that fails. */
+int CanOpenInput(const std::string &path);
+
 /* 1 when arg is "--help" or "-h". */
 int IsHelp(const char *arg);
 

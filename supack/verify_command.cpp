@@ -7,6 +7,7 @@
  */
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -23,20 +24,45 @@ static const char VerifyHelp[] =
     "the script, every item line and one segment per file item -- and expand every segment to\n"
     "its end.  Prints a line per item.  Any package in the format is read, whoever built it;\n"
     "one of 2 GiB or more is refused, since the installer cannot address it.\n"
-    "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage.\n";
+    "Exit: 0 the package loads and installs its files, 1 it does not, 2 usage, 3 it cannot be\n"
+    "opened.\n";
 
 static const char LintHelp[] =
-    "usage: supack lint SCRIPT\n"
+    "usage: supack lint SCRIPT [--strict]\n"
     "\n"
-    "Report faults in a setup script that load silently but install wrong: keys shadowed by a\n"
-    "longer key's line above them, keys the installer looks up that are missing, placeholders\n"
-    "that do not match the arguments passed, a \";\" that cuts a value (one written right after\n"
-    "a character of the value with text behind it), values longer than their buffers, \"\\b\" or\n"
-    "\"\\n\" inside a path, an unreadable FileDateTime, item lines setup loading rejects, a\n"
-    "65th item line, a line \"MS\", destinations Windows cannot create (device names, <>:\"|?*,\n"
-    "a trailing dot, a folder, a file that is another item's folder) and a CR without an LF.\n"
-    "Each finding names the line and the key.\n"
-    "Exit: 0 nothing found, 1 findings, 2 usage, 3 the script cannot be read.\n";
+    "Report what in a setup script would install wrong, fail, or show wrong, each finding as\n"
+    "LEVEL: FILE:LINE: KEY: what is wrong; what to write.  An error is what build refuses: an\n"
+    "item line setup loading rejects or never reads (Item1, Item 9, a second Item05), a\n"
+    "destination Windows cannot create, a shortcut without .lnk, a registry name naming its\n"
+    "root key, NeededSpace with a unit, a driver name with its extension, an Upgrade whose\n"
+    "file no item installs, placeholders the installer would crash on, a line \"MS\", a CR\n"
+    "without an LF, a character code page 1252 lacks.  A warning is what shows wrong: a\n"
+    "mistyped key (with the nearest key named) or one in another case, missing keys, a \";\"\n"
+    "that cuts a value, a value longer than its buffer, a page text longer than its control\n"
+    "at the script's font.  A note says what build changes on the way: a UTF-8 byte order\n"
+    "mark dropped, UTF-8 converted to code page 1252, LF line ends made CR LF.\n"
+    "\n"
+    "  --strict   warnings count as errors (as build --strict refuses them)\n"
+    "\n"
+    "Exit: 0 no error (and with --strict no warning), 1 errors, 2 usage, 3 the script cannot\n"
+    "be read.\n";
+
+/* What Explorer shows of the package: its icon and version resource. */
+static void PrintFace(const FaceReport &face)
+{
+    std::string icons;
+    for (const std::string &i : face.icons)
+        icons += (icons.empty() ? "" : ", ") + i;
+    printf("image: icon %s\n", icons.empty() ? "none" : icons.c_str());
+    if (face.fixedVersion.empty()) {
+        printf("image: no version resource\n");
+        return;
+    }
+    std::string strings;
+    for (const auto &kv : face.strings)
+        strings += (strings.empty() ? "" : ", ") + kv.first + " \"" + kv.second + "\"";
+    printf("image: version %s: %s\n", face.fixedVersion.c_str(), Printable(strings).c_str());
+}
 
 int VerifyCommand(int argc, char **argv)
 {
@@ -44,12 +70,18 @@ int VerifyCommand(int argc, char **argv)
         fputs(VerifyHelp, argc == 2 ? stdout : stderr);
         return argc == 2 ? EXIT_DONE : EXIT_USAGE;
     }
+    if (!CanOpenInput(argv[1]))
+        return EXIT_IO;
     PackageReport r;
     int ok = ReadPackage(argv[1], &r);
     std::string path = Printable(r.path);
     if (r.imageLength >= 0) {
         printf("%s: %ld bytes, program image %ld bytes, sum %s\n", path.c_str(), r.size, r.imageLength,
                r.sumOk ? "ok" : "WRONG");
+        if (r.certificateTable >= 0)
+            printf("signed: a certificate table of %ld bytes at offset %ld ends the file; the package is read "
+                   "as built, up to it\n", r.certificateBytes, r.certificateTable);
+        PrintFace(r.face);
         printf("script: %u bytes packed (%s), %zu bytes of text\n", r.scriptStreamLength,
                StreamKind(r.scriptMode, r.scriptDictBits).c_str(), r.script.size());
     }
@@ -61,9 +93,13 @@ int VerifyCommand(int argc, char **argv)
                    Printable(item.entry.source).c_str());
             continue;
         }
-        if (file < r.files.size() && r.files[file].item.number == item.number) {
+        if (file < r.files.size() && r.files[file].item.number == item.number && r.files[file].shifted) {
+            printf("%s  %-40s NOT CHECKED: behind the damaged marker, its segment is another file's\n",
+                   item.key.c_str(), spec.c_str());
+            file++;
+        } else if (file < r.files.size() && r.files[file].item.number == item.number) {
             const PackageSegment &s = r.files[file++];
-            printf("%s  %-40s %u -> %ju bytes (%s)  %s\n", item.key.c_str(), spec.c_str(), s.length,
+            printf("%s  %-40s packed %u -> %ju bytes (%s)  %s\n", item.key.c_str(), spec.c_str(), s.length,
                    (uintmax_t)s.expanded, StreamKind(s.mode, s.dictBits).c_str(),
                    s.result == 0 ? "ok" : ExplodeResultText(s.result));
         } else {
@@ -81,21 +117,41 @@ int VerifyCommand(int argc, char **argv)
 
 int LintCommand(int argc, char **argv)
 {
-    if (argc != 2 || IsHelp(argv[1])) {
-        fputs(LintHelp, argc == 2 ? stdout : stderr);
-        return argc == 2 ? EXIT_DONE : EXIT_USAGE;
+    const char *script = NULL;
+    int strict = 0;
+    for (int i = 1; i < argc; i++) {
+        if (IsHelp(argv[i])) {
+            fputs(LintHelp, stdout);
+            return EXIT_DONE;
+        }
+        if (strcmp(argv[i], "--strict") == 0)
+            strict = 1;
+        else if (argv[i][0] != '-' && !script)
+            script = argv[i];
+        else
+            script = "";
+    }
+    if (!script || !*script) {
+        fputs(LintHelp, stderr);
+        return EXIT_USAGE;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(argv[1], &bytes)) {
-        Complain(std::string("cannot read ") + argv[1]);
+    if (!ReadWholeFile(script, &bytes)) {
+        Complain(std::string("cannot read ") + script);
         return EXIT_IO;
     }
     std::vector<LintFinding> findings = LintScript(std::string(bytes.begin(), bytes.end()));
+    size_t count[3] = { 0, 0, 0 };
     for (const LintFinding &f : findings) {
-        std::string where = std::string(argv[1]) + (f.line ? ":" + std::to_string(f.line) : "");
-        printf("%s\n", Printable(where + ": " + f.key + ": " + f.text).c_str());
+        std::string where = std::string(script) + (f.line ? ":" + std::to_string(f.line) : "");
+        printf("%s\n", Printable(std::string(FindingLevelName(f.level)) + ": " + where + ": " + f.key + ": " +
+                                 f.text).c_str());
+        count[f.level]++;
     }
+    int refused = count[FindingError] || (strict && count[FindingWarning]);
     if (!findings.empty())
-        fprintf(stderr, "supack: lint: %zu finding(s) in %s\n", findings.size(), argv[1]);
-    return findings.empty() ? EXIT_DONE : EXIT_REFUSED;
+        fprintf(stderr, "supack: lint: %s: %zu error(s), %zu warning(s), %zu note(s)%s\n", Printable(script).c_str(),
+                count[FindingError], count[FindingWarning], count[FindingNote],
+                strict && count[FindingWarning] ? " (--strict: warnings count as errors)" : "");
+    return refused ? EXIT_REFUSED : EXIT_DONE;
 }

@@ -8,7 +8,10 @@
 # Win32 build), the second one later, in another time zone and locale, packs
 # the example product in each and compares setup.exe, the DLL and the
 # package byte for byte.  Also checks what a lucky second could hide: the PE
-# headers carry no time stamp, and no build folder is named inside.
+# headers carry no time stamp, and no build folder is named inside.  The
+# package (with the product's icon and version resource) is then signed in
+# each folder with osslsigncode: apart from what the signer adds, the bytes
+# stay those of the unsigned package.
 set -u
 src=${1:?usage: check_reproducible.sh SOURCE_DIR}
 src=$(cd "$src" && pwd) || exit 1
@@ -81,6 +84,44 @@ for f in win32/setup.exe example/AcmeSetup.exe; do
         bad=1
     fi
 done
+
+# The example's package carries the product's icon and version resource,
+# so the bytes compared above include them.
+wrestool -l "$first/build/example/AcmeSetup.exe" 2>/dev/null | grep -q -- '--type=16 ' ||
+    { echo "the example package has no version resource" >&2; bad=1; }
+
+# Signed, each package still gives the same bytes as built: the signer's
+# table, padding and header fields aside (a signature holds its time).
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 30 \
+    -subj "/CN=Reproducible" >/dev/null 2>&1 || fail "openssl cannot make a certificate"
+# as_built SIGNED OUT: the signed package up to its certificate table, with
+# the CheckSum and the certificate entry zero, as build wrote them.
+as_built() {
+    local pe table
+    pe=$(od -A n -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+    table=$(od -A n -t u4 -j $((pe + 24 + 128)) -N 4 "$1" | tr -d ' ')
+    [ "$table" -gt 0 ] || return 1
+    head -c "$table" "$1" >"$2" &&
+        dd if=/dev/zero of="$2" bs=1 seek=$((pe + 24 + 64)) count=4 conv=notrunc status=none &&
+        dd if=/dev/zero of="$2" bs=1 seek=$((pe + 24 + 128)) count=8 conv=notrunc status=none
+}
+for tree in "$first" "$second"; do
+    pkg=$tree/build/example/AcmeSetup.exe
+    osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$pkg" -out "$pkg.signed" >/dev/null ||
+        fail "osslsigncode cannot sign $pkg"
+    osslsigncode verify -CAfile "$work/cert.pem" -in "$pkg.signed" >/dev/null 2>&1 || fail "the signature of $pkg does not verify"
+    "$tree/build/native/supack" verify "$pkg.signed" >/dev/null || fail "supack verify refuses the signed $pkg"
+    as_built "$pkg.signed" "$pkg.built" || fail "$pkg.signed names no certificate table"
+done
+a=$first/build/example/AcmeSetup.exe b=$second/build/example/AcmeSetup.exe
+size=$(stat -c %s "$a")
+if cmp -s -n "$size" "$a.built" "$b.built" && cmp -s -n "$size" "$a.built" "$a" &&
+    [ -z "$(tail -c +$((size + 1)) "$a.built" | tr -d '\0')" ]; then
+    echo "same bytes signed, signing aside: build/example/AcmeSetup.exe"
+else
+    echo "the signed packages differ from each other or from the unsigned one, signing aside" >&2
+    bad=1
+fi
 
 [ $bad = 0 ] || fail "the package is not reproducible (see above)"
 echo "reproducible: two builds in different folders give the same package"

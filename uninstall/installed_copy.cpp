@@ -5,6 +5,7 @@
  * cut is refused instead, because a cut path names some other file.
  */
 #include "uninstall/installed_copy.h"
+#include "uninstall/installed_copy_w32.h"   /* the results of FindInstalledCopy, no system types */
 
 #include <string.h>
 
@@ -113,4 +114,19 @@ int BuildLockCheckPath(const char *folder, const char *upgradeFileName, char *ou
 int FolderFitsTarget(const char *folder)
 {
     return strlen(folder) < FOLDER_TEXT_SIZE;
+}
+
+const char *DecideUpgrade(int ifInstalled, int found, int *upgradeOn)
+{
+    switch (found) {
+    case InstalledCopyFound:
+        *upgradeOn = 1;
+        return NULL;
+    case InstalledCopyLocked:
+        *upgradeOn = !ifInstalled;
+        return "UnistalErr5";
+    default:
+        *upgradeOn = !ifInstalled;
+        return ifInstalled ? NULL : "MsgNotInstalled";
+    }
 }

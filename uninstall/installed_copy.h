@@ -86,4 +86,16 @@ int BuildLockCheckPath(const char *folder, const char *upgradeFileName, char *ou
  */
 int FolderFitsTarget(const char *folder);
 
+/*
+ * The welcome page's upgrade precondition, from FindInstalledCopy's result
+ * found (installed_copy_w32.h).  With "Upgrade" Y (ifInstalled 0) the
+ * installed copy is required; with the A form (ifInstalled 1) one that is
+ * found is upgraded exactly so, and without one the package installs
+ * fresh.  Sets *upgradeOn (1: an upgrade, into the installed folder;
+ * 0: a fresh install) and returns the key of the refusal's text, or NULL
+ * when the wizard may go on.  A copy that is there but locked is refused
+ * in both forms: installing fresh beside it would leave two copies.
+ */
+const char *DecideUpgrade(int ifInstalled, int found, int *upgradeOn);
+
 #endif

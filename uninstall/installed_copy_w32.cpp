@@ -169,6 +169,24 @@ int ReadInstalledFolder(const char *upgradeFileName, char *folder, size_t folder
     return UpgradeFileFolder(upgradePath, folder, folderSize);
 }
 
+const char *ReadRegisteredLog(char *logPath, size_t size)
+{
+    char value[UNINSTALL_STRING_SIZE + 1];
+    char path[UNINSTALL_STRING_SIZE];
+    if (size > 0)
+        logPath[0] = 0;
+    if (!ReadUninstallString(value))
+        return NULL;
+    memset(InstalledText, 0, sizeof InstalledText);
+    if (ParseUninstallString(value, path, sizeof path) != UninstallStringCurrent ||
+        !ExpandInstalledLog(path) || FindLogStart(InstalledText) < 0 || !CopyText(logPath, size, path)) {
+        if (size > 0)
+            logPath[0] = 0;
+        return NULL;
+    }
+    return InstalledText;
+}
+
 int FindInstalledCopy(void)
 {
     char folder[INSTALLED_FOLDER_SIZE];

@@ -25,4 +25,14 @@ int FindInstalledCopy(void);
  */
 int ReadInstalledFolder(const char *upgradeFileName, char *folder, size_t folderSize);
 
+/*
+ * The stored log of the installation whose registration the Title names,
+ * in the current form ("/U:" and a log file): its whole text, expanded
+ * into the detection's buffer (valid until the next detection), with the
+ * log file's path in logPath (size bytes).  NULL, logPath emptied, when
+ * there is no registration, it is of the older form, or its log cannot be
+ * read whole or holds no "MS" line.
+ */
+const char *ReadRegisteredLog(char *logPath, size_t size);
+
 #endif

@@ -38,7 +38,7 @@ int RecordKeys(char letter, const char *value, RecordKey *keys)
     static const char *const ClassSuffixes[MAX_RECORD_KEYS] = {
         "\\shell\\open\\command", "\\shell\\open", "\\shell", "\\DefaultIcon", "",
     };
-    if (value[0] == 0)
+    if (value[0] == 0 || value[0] == '\\' || strstr(value, "\\\\") != NULL)
         return 0;
     switch (letter) {
     case 'R':

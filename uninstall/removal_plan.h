@@ -34,6 +34,10 @@ struct RecordKey {
  * "\shell\open\command", "\shell\open", "\shell", "\DefaultIcon" and the
  * value itself under the classes root.  Returns the count: 0 for every other
  * letter and for an empty value (passed over, never the root's own key).
+ * Each key is deleted with its subkeys, so a value with an empty name part
+ * (a leading backslash, or two in a row) names no key either: the system
+ * could read "Software\\Microsoft" as "Software\Microsoft", which no
+ * installation made.  A trailing backslash names the key without it.
  */
 int RecordKeys(char letter, const char *value, RecordKey *keys);
 

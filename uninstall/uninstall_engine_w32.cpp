@@ -2,11 +2,13 @@
  * uninstall_engine_w32.cpp -- the uninstall engine's passes over the log.
  *
  * Each pass walks the records from LogStart in log order; nothing is taken
- * in reverse.  Logged directories that are empty are removed before any is
- * reported (RemoveEmptyDirectories), so only a folder that holds something
- * other than the installation's own empty folders is reported and kept.  The decisions that need no system (companions, key names,
- * the registry keys of a record, the listing rules) are in removal_plan.cpp
- * and file_list.cpp.  The engine pumps no messages: it blocks the one GUI
+ * in reverse, except that logged directories are removed innermost first
+ * before any is reported (directory_removal.cpp), so only a folder that
+ * holds something other than the installation's own empty folders is
+ * reported and kept.  The decisions that need no system (companions, key
+ * names, the registry keys of a record, the listing rules, the order of
+ * the directories) are in removal_plan.cpp, file_list.cpp and
+ * directory_removal.cpp.  The engine pumps no messages: it blocks the one GUI
  * thread for its whole run, waits included.  Its message boxes have no
  * owner window.
  *
@@ -20,17 +22,21 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "package/message_log_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
 #include "package/text.h"
 #include "startup/known_folders.h"
 #include "wizard/wizard_state.h"
+#include "uninstall/directory_removal.h"
 #include "uninstall/file_list.h"
 #include "uninstall/log.h"
 #include "uninstall/removal_plan.h"
 #include "wizard/wizard_messages_w32.h"
 
 int RemoveStopReason;
+int RemoveLeftForRestart;
+int RemoveFailedFiles;
 char UninstallCaption[UNINSTALL_CAPTION_SIZE];
 char LogPath[FOLDER_TEXT_SIZE];
 
@@ -75,7 +81,7 @@ static int EngineMessage(const char *key, UINT flags, ...)
     } else {
         char message[MESSAGE_TEXT_SIZE];
         FormatScriptTextV(key, message, args);
-        answer = MessageBoxA(NULL, message, Caption, flags);
+        answer = ShowMessageBox(NULL, message, Caption, flags);
     }
     va_end(args);
     return answer;
@@ -242,8 +248,40 @@ static void RemoveFolderIfEmpty(const char *path)
         RemoveDirectoryA(folder);   /* result not tested: a folder in use stays */
 }
 
+/*
+ * Have the system delete path at the next restart, for an uninstall whose
+ * file is still in use when its turn comes (a product program whose window
+ * closed while its process runs on, which the in-use check leaves out).
+ * On NT the system keeps the request (MoveFileExA, which needs the right
+ * to write the machine's settings).  On 95/98 it is a "NUL=" line in the
+ * [Rename] section of WININIT.INI, under the file's short name, since that
+ * section is read before Windows starts.  The profile calls keep one value
+ * per name, so a second "NUL=" line would replace the first, whoever wrote
+ * it: while one is there, nothing is written and the file counts as not
+ * deleted.  Returns 1 when the deletion was scheduled.
+ */
+static int DeleteAtRestart(const char *path)
+{
+    if (IsWindowsNT())
+        return MoveFileExA(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
+    char ini[ENGINE_PATH_SIZE];
+    char shortPath[ENGINE_PATH_SIZE];
+    char existing[8];
+    if (!CopyText(ini, sizeof ini, WindowsFolder) || !AppendText(ini, sizeof ini, "WININIT.INI"))
+        return 0;
+    if (GetPrivateProfileStringA("Rename", "NUL", "", existing, sizeof existing, ini) != 0)
+        return 0;
+    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+    if (n == 0 || n >= sizeof shortPath)
+        return 0;
+    return WritePrivateProfileStringA("Rename", "NUL", shortPath, ini) ? 1 : 0;
+}
+
 /* Delete the files of F and P records with their companions.  Returns 1,
- * or 0 when a product window stayed open. */
+ * or 0 when a product window stayed open.  In an uninstall a file that
+ * cannot be deleted is deleted at the next restart when the system takes
+ * that (RemoveLeftForRestart); otherwise, and in a roll-back, it is
+ * reported with "UnistalErr3" (RemoveFailedFiles). */
 static int RemoveFiles(void)
 {
     char letter;
@@ -259,62 +297,54 @@ static int RemoveFiles(void)
         do {
             if (!FileExists(path))
                 continue;
-            if (!DeleteFileA(path))
-                EngineMessage("UnistalErr3", MB_OK | MB_ICONINFORMATION, path);
+            if (!DeleteFileA(path)) {
+                if (!RollingBack && DeleteAtRestart(path)) {
+                    RemoveLeftForRestart = 1;
+                } else {
+                    RemoveFailedFiles = 1;
+                    EngineMessage("UnistalErr3", MB_OK | MB_ICONINFORMATION, path);
+                }
+            }
             RemoveFolderIfEmpty(path);
         } while (NextCompanionPath(path));
     }
     return 1;
 }
 
-/*
- * Remove the logged directories that are empty, silently, until a pass
- * removes none.  D records stand outermost first, so a folder whose logged
- * subfolder is empty but still there would otherwise be reported as holding
- * "other files" (the subfolder, made by this installation) and be kept,
- * although the subfolder goes a moment later: a roll-back cancelled while a
- * file was being written into a new folder left the target folder and that
- * report behind.  Each pass takes the records in log order and removes at
- * least one folder or ends, so there are at most as many passes as levels.
- */
-static void RemoveEmptyDirectories(void)
+/* The directory calls of RemoveLoggedDirectories over the system. */
+static int DirectoryExists(void *, const char *folder)
 {
-    char letter;
-    char value[LOG_VALUE_SIZE];
-    char pattern[ENGINE_PATH_SIZE];
-    int removed;
-    do {
-        removed = 0;
-        FOR_EACH_RECORD(at, letter, value) {
-            if (letter != 'D' || !FileExists(value) || !FolderPattern(value, pattern))
-                continue;
-            if (ListDirectoryEntries(pattern) == 1 && RemoveDirectoryA(value))
-                removed = 1;   /* a folder of only "." entries is not removed: no endless loop */
-        }
-    } while (removed);
+    return FileExists(folder);
 }
 
-/* Remove every logged directory that is empty; report the others. */
+static int ListDirectory(void *, const char *folder)
+{
+    char pattern[ENGINE_PATH_SIZE];
+    return FolderPattern(folder, pattern) ? ListDirectoryEntries(pattern) : 0;
+}
+
+static int RemoveEmptyFolder(void *, const char *folder)
+{
+    return RemoveDirectoryA(folder) ? 1 : 0;
+}
+
+static void ReportDirectory(void *, const char *folder)
+{
+    EngineMessage("UnistalErr4", MB_OK | MB_ICONINFORMATION, folder, FileList);
+}
+
+/*
+ * Remove every logged directory that is empty, innermost first, then
+ * report the others.  Taken in log order, outermost first, a folder whose
+ * logged subfolder is empty but still there would be reported as holding
+ * "other files" (the subfolder, made by this installation) and kept,
+ * although the subfolder goes a moment later; and passes repeated until
+ * none removes a folder cost the square of the depth.
+ */
 static void RemoveDirectories(void)
 {
-    char letter;
-    char value[LOG_VALUE_SIZE];
-    char pattern[ENGINE_PATH_SIZE];
-    RemoveEmptyDirectories();
-    FOR_EACH_RECORD(at, letter, value) {
-        if (letter != 'D' || !FileExists(value) || !FolderPattern(value, pattern))
-            continue;
-        switch (ListDirectoryEntries(pattern)) {
-        case 1:
-            RemoveDirectoryA(value);   /* result not tested */
-            break;
-        case 2:
-            EngineMessage("UnistalErr4", MB_OK | MB_ICONINFORMATION, value, FileList);
-            break;
-        default:
-            break;
-        }
-    }
+    DirectoryOps ops = { NULL, DirectoryExists, ListDirectory, RemoveEmptyFolder, ReportDirectory };
+    RemoveLoggedDirectories(SetupScript + LogStart, &ops);
 }
 
 /* Stop the driver service and, only if it is stopped, delete it.  The
@@ -344,8 +374,49 @@ static HKEY RootKey(int root)
     }
 }
 
+#define KEY_TREE_PATH_SIZE 1024   /* a key and the subkeys below it, with the NUL */
+#define SUBKEY_NAME_SIZE   256    /* one subkey's name, with the NUL (the system's limit is 255) */
+
+/*
+ * Delete the key name under root with all its subkeys, deepest first.  On
+ * Windows 95/98 RegDeleteKeyA deletes a whole subtree itself; on NT it
+ * deletes only a key without subkeys, so a product's settings key with
+ * subkeys stayed.  Walking down to a key without subkeys and deleting it,
+ * again and again, gives NT the same result.  Every deletion removes a key
+ * or ends the walk: a subkey that cannot be opened or deleted (no access),
+ * or whose path would not fit the buffer, stops it, and what is left
+ * stays.  Results are not reported.
+ */
+static void DeleteKeyTree(HKEY root, const char *name)
+{
+    char path[KEY_TREE_PATH_SIZE];
+    char subkey[SUBKEY_NAME_SIZE];
+    if (!CopyText(path, sizeof path, name))
+        return;
+    size_t top = strlen(path);
+    while (top > 0 && path[top - 1] == '\\')
+        path[--top] = 0;   /* "Vendor\Product\" names the key "Vendor\Product" */
+    for (;;) {
+        HKEY key;
+        if (RegOpenKeyExA(root, path, 0, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
+            return;   /* no such key, or no access */
+        DWORD size = sizeof subkey;
+        LONG found = RegEnumKeyExA(key, 0, subkey, &size, NULL, NULL, NULL, NULL);
+        RegCloseKey(key);   /* nothing to do if close fails */
+        if (found == ERROR_SUCCESS) {
+            if (!AppendText(path, sizeof path, "\\") || !AppendText(path, sizeof path, subkey))
+                return;
+            continue;
+        }
+        if (RegDeleteKeyA(root, path) != ERROR_SUCCESS || strlen(path) <= top)
+            return;
+        *strrchr(path, '\\') = 0;   /* back to the parent: it was below the top key */
+    }
+}
+
 /* Registry keys and, under full removal, driver services.  Records with an
- * empty value are passed over.  Failures are silent. */
+ * empty value are passed over.  Failures are silent.  Every key goes with
+ * its subkeys, on NT as on 95/98 (DeleteKeyTree). */
 static void RemoveKeysAndServices(void)
 {
     char letter;
@@ -366,7 +437,7 @@ static void RemoveKeysAndServices(void)
         }
         int n = RecordKeys(letter, value, keys);
         for (int i = 0; i < n; i++)
-            RegDeleteKeyA(RootKey(keys[i].root), keys[i].name);   /* result not tested */
+            DeleteKeyTree(RootKey(keys[i].root), keys[i].name);   /* result not tested */
     }
 }
 
@@ -394,6 +465,8 @@ static void RemoveRegistration(int kind)
 int RemoveInstallation(int kind)
 {
     RemoveStopReason = RemoveCompleted;
+    RemoveLeftForRestart = 0;
+    RemoveFailedFiles = 0;
     RollingBack = kind == RollBack;
     if (kind == RollBack) {
         FullRemoval = 1;

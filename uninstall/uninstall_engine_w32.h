@@ -25,6 +25,12 @@
 #define RemoveWindowOpen  3   /* a product window did not close; removal stopped part way */
 extern int RemoveStopReason;
 
+/* Set by every call: 1 when an uninstall left a file in use for the system
+ * to delete at the next restart, and when a file could not be deleted at
+ * all ("UnistalErr3" was shown). */
+extern int RemoveLeftForRestart;
+extern int RemoveFailedFiles;
+
 #define UNINSTALL_CAPTION_SIZE 128   /* "UninstallTitle" and its NUL */
 
 /* The caption of every message in uninstall mode; set by uninstall mode from

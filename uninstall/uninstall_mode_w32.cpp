@@ -20,9 +20,34 @@
  * message, the invalid-package text (it speaks of the uninstaller too),
  * under the "UninstallTitle" caption and with its error icon, and the run
  * ends with EXIT_LOG_DAMAGED before the confirmation is asked.  A damaged
- * file whose text holds no "MS" line is no recognisable log and ends
- * silently like any other text without one.  Within a whole log, a line
+ * file whose text holds no "MS" line is no recognisable log, and is
+ * treated like any other text without one (below).  Within a whole log, a line
  * that is no complete record is passed over (FindLogRecord).
+ *
+ * The removal ends with EXIT_DONE, or EXIT_RESTART_REQUIRED when a file
+ * in use is left for the system to delete at the next restart, or
+ * EXIT_DONE_WITH_FAILURES when a file could not be deleted at all: ending
+ * with EXIT_DONE then would report the product removed while a file of it
+ * stays.
+ *
+ * Silent ("/S" before "/U:"): the confirmation is not asked, the person who
+ * deploys having asked for the removal, and every other message goes to
+ * the message log instead of a box, answered with its default button:
+ * missing files are passed over (the removal goes on), files in use or a
+ * product window that stays open end the run with EXIT_FILES_IN_USE.  The
+ * removal and the exit codes are those of the uninstall by hand.
+ *
+ * The product's run lock (startup/product_lock_w32.h) is taken as soon as
+ * the Title is known, before the log is judged or the question asked: an
+ * installation of the same product started meanwhile ends with
+ * EXIT_ALREADY_RUNNING, so the uninstall never removes a fresh one, and
+ * the log is never read while an installation rewrites it.
+ *
+ * A log file that does not exist, is empty or holds no "MS" line leaves
+ * the product's entry in the list of installed software with a command
+ * that can do nothing: when an entry names this very command, the user is
+ * offered to take it off (stale_entry_w32.cpp); with none, the run ends
+ * silently with EXIT_DONE.
  */
 #include "uninstall/uninstall_mode_w32.h"
 
@@ -33,12 +58,16 @@
 #include "engine/undo_w32.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
+#include "package/message_log_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
 #include "package/streams.h"
 #include "package/text.h"
 #include "startup/exit_codes.h"
+#include "startup/product_lock_w32.h"
 #include "uninstall/log.h"
+#include "uninstall/removal_plan.h"
+#include "uninstall/stale_entry_w32.h"
 #include "uninstall/uninstall_engine_w32.h"
 
 /* What ExpandLogFile found. */
@@ -71,6 +100,16 @@ static int ExpandLogFile(void)
     return result;
 }
 
+/* 1 when no file or folder of the log path exists: a log that exists but
+ * cannot be opened (held, no access) is not gone. */
+static int LogFileGone(void)
+{
+    if (GetFileAttributesA(LogPath) != INVALID_FILE_ATTRIBUTES)
+        return 0;
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 /* The exit code for an engine that stopped. */
 static int StoppedExitCode(void)
 {
@@ -93,14 +132,18 @@ int RunUninstallMode(const char *logPath)
     }
     int expanded = ExpandLogFile();
     if (expanded == LogFileMissing)
-        return EXIT_DONE;
+        return LogFileGone() ? HandleStaleEntry(LogPath) : EXIT_DONE;
     long start = FindLogStart(SetupScript);
     if (start < 0)
-        return EXIT_DONE;
+        return HandleStaleEntry(LogPath);   /* empty, or no log in it */
     LogStart = (size_t)start;
 
     LookupScriptKey("Title", Title, sizeof Title);
     LookupScriptKey("UninstallTitle", UninstallCaption, sizeof UninstallCaption);
+    char keyName[TITLE_TEXT_SIZE];
+    BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
+    if (!TakeProductLock(keyName))
+        return EXIT_ALREADY_RUNNING;   /* an install or uninstall of the product is under way */
     /* An interrupted run of the product is undone first.  It may have put
      * back an earlier log under this very name: read the log again. */
     switch (RecoverInterruptedRun(UninstallCaption)) {
@@ -108,22 +151,26 @@ int RunUninstallMode(const char *logPath)
         return EXIT_LEFT_IN_PLACE;
     case RecoveryDone:
         expanded = ExpandLogFile();
-        if (expanded == LogFileMissing || (start = FindLogStart(SetupScript)) < 0)
-            return EXIT_DONE;
+        if (expanded == LogFileMissing)
+            return LogFileGone() ? HandleStaleEntry(LogPath) : EXIT_DONE;
+        if ((start = FindLogStart(SetupScript)) < 0)
+            return HandleStaleEntry(LogPath);
         LogStart = (size_t)start;
         break;
     default:
         break;
     }
     if (expanded == LogFileDamaged) {
-        MessageBoxA(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;
     }
-    if (ShowScriptMessage("UninstallConfirm", UninstallCaption,
-                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (!SilentMode && ShowScriptMessage("UninstallConfirm", UninstallCaption,
+                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return EXIT_DECLINED;
     if (!RemoveInstallation(UserUninstall))
         return StoppedExitCode();
     ShowScriptMessage("UnistallFinish", UninstallCaption, MB_OK | MB_ICONINFORMATION);
-    return EXIT_DONE;
+    if (RemoveFailedFiles)
+        return EXIT_DONE_WITH_FAILURES;   /* a file stays: said by "UnistalErr3" */
+    return RemoveLeftForRestart ? EXIT_RESTART_REQUIRED : EXIT_DONE;
 }

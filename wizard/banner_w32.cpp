@@ -6,8 +6,9 @@
  * Every end of the wizard but a restart arrives here as WM_CLOSE.  The
  * close rolls back a cancelled or failed installation (when copying had
  * begun and "Uninstaller" is on) by playing the run's journal backwards,
- * which puts back what was there (EndInstallation, callable without a
- * window), or commits a completed one; it destroys the wizard and the window, and
+ * which puts back what was there, or commits a completed run
+ * (EndInstallation, which the silent run calls too); it destroys the
+ * wizard and the window, and
  * the window's destruction posts the quit message with the run's exit code,
  * which ends RunWizard's loop.
  */
@@ -170,8 +171,11 @@ static void PaintBanner(HWND window)
  *     every pass or the log holds no change at all, EXIT_LEFT_IN_PLACE when
  *     what was installed stays (the "Uninstaller" option is off, or the
  *     roll-back stopped part way);
- *   - a finished installation: EXIT_DONE, or EXIT_DONE_WITH_FAILURES when
- *     the sequence reported a failure and went on.
+ *   - a finished installation: EXIT_DONE_WITH_FAILURES when the sequence
+ *     reported a failure and went on; else EXIT_RESTART_REQUIRED when a
+ *     restart is due (a file in use waits for it, or the script says the
+ *     driver needs it), also when the restart question was answered No or
+ *     the unattended run asked none; else EXIT_DONE.
  */
 static int ChooseExitCode(int rolledBack)
 {
@@ -183,29 +187,31 @@ static int ChooseExitCode(int rolledBack)
         int nothingLeft = rolledBack == 1 || SetupScript[LogStart] == 0;
         return nothingLeft ? EXIT_ROLLED_BACK : EXIT_LEFT_IN_PLACE;
     }
-    return FailurePassedOver ? EXIT_DONE_WITH_FAILURES : EXIT_DONE;
+    if (FailurePassedOver)
+        return EXIT_DONE_WITH_FAILURES;
+    return RestartNeeded ? EXIT_RESTART_REQUIRED : EXIT_DONE;
 }
 
-int EndInstallation(void)
+int EndInstallation(HWND owner)
 {
-    if (CancelRequested && CopyingStarted && UninstallerOn)
-        return RollBackRun();
-    /* Completed, or cancelled with "Uninstaller" off, where what was
-     * installed stays: either way the run's changes are kept. */
-    CommitRun();
-    return -1;
+    int rolledBack = -1;
+    if (CancelRequested && CopyingStarted && UninstallerOn) {
+        rolledBack = RollBackRun();   /* the journal, last change first */
+        ShowWizardMessage(owner, "MsgCancelling", MB_OK | MB_ICONINFORMATION);
+    } else {
+        /* Completed, or cancelled with "Uninstaller" off, where what was
+         * installed stays: either way the run's changes are kept. */
+        CommitRun();
+    }
+    return ChooseExitCode(rolledBack);
 }
 
 static void OnBannerClose(HWND window)
 {
-    int rolledBack = -1;
     if (Closing)
         return;
     Closing = 1;
-    rolledBack = EndInstallation();
-    if (rolledBack >= 0)
-        ShowWizardMessage(window, "MsgCancelling", MB_OK | MB_ICONINFORMATION);
-    ExitCode = ChooseExitCode(rolledBack);
+    ExitCode = EndInstallation(window);
     if (WizardWindow != NULL && IsWindow(WizardWindow))
         DestroyWindow(WizardWindow);
     DestroyWindow(window);

@@ -11,7 +11,9 @@
  * creates the missing levels and logs them (wizard/folder_test.h decides).
  * A folder typed without its drive or share is refused: relative to the
  * current folder, it would not name the same place for the uninstaller.
- * Once copying has begun the page only shows the folder.
+ * Once copying has begun the page only shows the folder.  A folder given
+ * with "/D=" is the field's first text instead of the default folder, and
+ * the silent run tests it with the same TestTargetFolder.
  */
 #include <windows.h>
 #include <commctrl.h>
@@ -64,11 +66,16 @@ static int ProbeFolder(void *, const char *folder)
     return FolderRefused;   /* every test name is taken */
 }
 
+int TestTargetFolder(const char *text)
+{
+    return DecideTargetFolder(text, ProbeFolder, NULL, TargetFolder, sizeof TargetFolder);
+}
+
 /* On Next: test the field's folder; returns 1 when it became the TargetFolder. */
 static int WritableFolderTest(HWND page)
 {
     GetDlgItemTextA(page, IDC_FOLDER_FIELD, FieldText, sizeof FieldText);
-    return DecideTargetFolder(FieldText, ProbeFolder, NULL, TargetFolder, sizeof TargetFolder);
+    return TestTargetFolder(FieldText);
 }
 
 /*
@@ -115,7 +122,7 @@ static INT_PTR OnDirectoryCreate(HWND page)
     ApplyPageFonts(page, texts, 6, IDC_FOLDER_FIELD);
     SetScriptText(page, IDC_EXPLANATION, "MsgExpl2a");
     SetScriptText(page, IDC_FOLDER_LABEL, "MsgGetDir2");
-    SetDlgItemTextA(page, IDC_FOLDER_FIELD, DefaultTargetFolder);
+    SetDlgItemTextA(page, IDC_FOLDER_FIELD, CommandLineFolderGiven ? CommandLineFolder : DefaultTargetFolder);
     SetScriptText(page, IDC_BROWSE_BUTTON, "MsgBrowseButt");
     SetScriptText(page, IDC_DEFAULT_BUTTON, "MsgDefDirButt");
     DirectoryPageSeen = 1;

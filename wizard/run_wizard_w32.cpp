@@ -37,8 +37,9 @@ static void AddPage(int *count, int templateId, DLGPROC proc)
     page->pszTitle = BannerCaption;   /* the sheet shows a page's title as its own */
 }
 
-/* Welcome, directory (only with a DefaultTargetFolder and no upgrade),
- * copy, finish.  Returns the number of pages. */
+/* Welcome, directory (only with a DefaultTargetFolder and no upgrade;
+ * the A form of "Upgrade" has it, and the welcome page passes it over when
+ * it finds the installed copy), copy, finish.  Returns the number of pages. */
 static int BuildPageList(void)
 {
     int count = 0;

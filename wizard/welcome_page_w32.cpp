@@ -1,7 +1,8 @@
 /*
  * welcome_page_w32.cpp -- the welcome page: the greeting, and on Next the
- * preconditions, in order: the installed copy an upgrade needs, then the
- * edition checks of "InstallLumo".  The first that fails shows its text
+ * preconditions, in order: the installed copy an upgrade needs (or, for
+ * "Upgrade" in its A form, may find), then the edition checks of
+ * "InstallLumo".  The first that fails shows its text
  * and keeps the page; every Next repeats all of them.
  *
  * At its creation the page also records the WizardWindow and centres it,
@@ -15,6 +16,7 @@
 #include "package/setup_options.h"
 #include "resources/resource.h"
 #include "startup/known_folders.h"
+#include "uninstall/installed_copy.h"
 #include "uninstall/installed_copy_w32.h"
 #include "package/text.h"
 #include "wizard/pages_w32.h"
@@ -82,16 +84,13 @@ static int FindDirectCDWindow(void)
     return found;
 }
 
-/* The preconditions.  Returns NULL when all passed, else the key of the
- * refusal's text. */
-static const char *FailedPrecondition(void)
+const char *FailedPrecondition(void)
 {
-    if (UpgradeOn) {
-        switch (FindInstalledCopy()) {
-        case NoInstalledCopy:     return "MsgNotInstalled";
-        case InstalledCopyLocked: return "UnistalErr5";
-        default:                  break;   /* found: the TargetFolder is the installed folder */
-        }
+    if (UpgradeOn || UpgradeIfInstalled) {
+        /* found: the TargetFolder is the installed folder */
+        const char *refusal = DecideUpgrade(UpgradeIfInstalled, FindInstalledCopy(), &UpgradeOn);
+        if (refusal != NULL)
+            return refusal;
     }
     if (EditionLetter == 'R') {
         if (FullProductPresent())
@@ -136,6 +135,11 @@ static INT_PTR OnWelcomeNotify(HWND page, const NMHDR *note)
         if (refusal != NULL) {
             RefuseNext(page, refusal);
             SetPageResult(page, -1);
+        } else if (UpgradeOn && UpgradeIfInstalled) {
+            /* An installed copy found for the A form: on to the copy page
+             * as a Y upgrade goes, past the directory page the list holds
+             * for a fresh install. */
+            SetPageResult(page, IDD_COPY_PAGE);
         }
         return TRUE;
     }

@@ -26,14 +26,14 @@ HWND CreateBannerWindow(void);
 int BannerExitCode(void);
 
 /*
- * End the installation's changes as the run ended: a cancel or failure
- * after copying began, with "Uninstaller" on, is rolled back (the journal
- * played backwards): returns 1 when everything was undone, 0 when
- * something stays (in use; the journal stays for the next run).  Any
- * other end commits the run's changes and returns -1.  The BannerWindow's
- * close calls it; a run without a window calls it the same way.
+ * The end of every installation run: a cancelled or failed installation
+ * is rolled back when copying had begun and "Uninstaller" is on (the
+ * run's journal played backwards; any other end commits it), and
+ * "MsgCancelling" shown (owned by owner; NULL in the silent run).  Returns
+ * the run's exit code (startup/exit_codes.h).  Called once, by the
+ * BannerWindow's close or at the end of the silent run.
  */
-int EndInstallation(void);
+int EndInstallation(HWND owner);
 
 /*
  * Move window to the middle of the reference rectangle, keeping its size:

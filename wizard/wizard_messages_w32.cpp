@@ -7,7 +7,8 @@
  * the thread's windows (a visible "#32770" that holds the message text
  * control 0xFFFF and is not a page of the wizard) and presses its default
  * button.  Only one box is ever open at a time on this thread: the wizard
- * is disabled while a box is up.
+ * is disabled while a box is up.  Under "/S" no box is shown and no timer
+ * started: message_log_w32.cpp answers with the same default button.
  */
 #include "wizard/wizard_messages_w32.h"
 
@@ -15,6 +16,7 @@
 #include <string.h>
 
 #include "package/core_types.h"
+#include "package/message_log_w32.h"
 #include "package/messages_w32.h"
 #include "wizard/wizard_state.h"
 
@@ -22,25 +24,6 @@
 
 static UINT_PTR AutoCloseTimer;  /* the thread timer of the box now shown, 0 for none */
 static int AutoCloseButton;      /* the button it presses */
-
-int DefaultButtonOf(UINT flags)
-{
-    UINT buttons = flags & MB_TYPEMASK;
-    UINT second = (flags & MB_DEFMASK) == MB_DEFBUTTON2;
-    UINT third = (flags & MB_DEFMASK) == MB_DEFBUTTON3;
-    switch (buttons) {
-    case MB_YESNO:
-        return second ? IDNO : IDYES;
-    case MB_YESNOCANCEL:
-        return third ? IDCANCEL : second ? IDNO : IDYES;
-    case MB_OKCANCEL:
-        return second ? IDCANCEL : IDOK;
-    case MB_RETRYCANCEL:
-        return second ? IDCANCEL : IDRETRY;
-    default:
-        return IDOK;
-    }
-}
 
 static BOOL CALLBACK PressIfMessageBox(HWND window, LPARAM found)
 {
@@ -84,12 +67,12 @@ int ShowWizardMessageV(HWND owner, const char *key, UINT flags, va_list args)
 int ShowInstallMessageBox(HWND owner, const char *text, const char *caption, UINT flags)
 {
     UINT_PTR timer = 0;
-    if (AutoMode) {
+    if (AutoMode && !SilentMode) {
         AutoCloseButton = DefaultButtonOf(flags);
         timer = SetTimer(NULL, 0, AUTO_MESSAGE_MS, AutoClose);
         AutoCloseTimer = timer;
     }
-    int answer = MessageBoxA(owner, text, caption, flags);
+    int answer = ShowMessageBox(owner, text, caption, flags);   /* under "/S": logged, not shown */
     if (timer != 0 && AutoCloseTimer == timer) {
         KillTimer(NULL, timer);   /* answered before it fired */
         AutoCloseTimer = 0;

@@ -15,6 +15,8 @@
 
 #include <stdarg.h>
 
+#include "package/message_log_w32.h"   /* DefaultButtonOf, SilentMode */
+
 #define AUTO_MESSAGE_MS 5000   /* how long an unattended run shows a message */
 
 /*
@@ -32,7 +34,5 @@ int ShowWizardMessageV(HWND owner, const char *key, UINT flags, va_list args);
  * invalid-package message, shown before any script is read). */
 int ShowInstallMessageBox(HWND owner, const char *text, const char *caption, UINT flags);
 
-/* The button ShowWizardMessage presses for a box of these flags. */
-int DefaultButtonOf(UINT flags);
 
 #endif

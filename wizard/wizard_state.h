@@ -59,6 +59,12 @@ extern int DirectoryPageSeen;
  * then ends a completed installation with EXIT_DONE_WITH_FAILURES. */
 extern int FailurePassedOver;
 
+/* "/D=": a folder was given on the command line, and its text (at most
+ * 127 characters).  Set by start-up; read by the directory page (its
+ * field's first text) and by the silent run, which tests it. */
+extern int CommandLineFolderGiven;
+extern char CommandLineFolder[FOLDER_TEXT_SIZE];
+
 /* The exit code the run ends with when a part already knows it (a
  * refusal in AutoMode, too little disk space); -1 until then, and the
  * BannerWindow's close then derives it from the flags above. */

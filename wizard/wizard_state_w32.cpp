@@ -14,3 +14,5 @@ int CopyingActive;
 int DirectoryPageSeen;
 int FailurePassedOver;
 int WizardExitCode = -1;
+int CommandLineFolderGiven;
+char CommandLineFolder[FOLDER_TEXT_SIZE];

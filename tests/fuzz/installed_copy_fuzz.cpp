@@ -1,5 +1,6 @@
 // installed_copy_fuzz.cpp -- libFuzzer target for the text work of
 // installed-copy detection: an "UninstallString" value and an installed log.
+// The same value also goes through the stale-entry match of uninstall mode.
 //
 // The first input byte gives the length of the registry value (at most 255
 // bytes, as it is read); the rest, cut to the 32,000 bytes of the text
@@ -11,11 +12,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
 #include "package/core_types.h"
 #include "uninstall/installed_copy.h"
+#include "uninstall/stale_entry.h"
 
 namespace {
 
@@ -47,6 +50,27 @@ void CheckUninstallString(const char *value)
         Check(n > 0 && n <= std::strlen(value));
         Check(std::strcmp(value + std::strlen(value) - n, path.data()) == 0);
         Check((form == UninstallStringOlder) == (std::strchr(value, '/') == nullptr));
+    }
+}
+
+// The stale-entry match: against the value's own log part (so matches are
+// found) and a fixed one.  The program part fits its buffer, is a piece of
+// the value, and a match means the value ends with the log path.
+void CheckStaleMatch(const char *value)
+{
+    const char *sw = std::strstr(value, " /U:");
+    std::string log = sw != nullptr ? sw + 4 : "C:\\P\\Unsu.su";
+    for (size_t size : { (size_t)256, (size_t)8, (size_t)1 }) {
+        std::vector<char> program(size);
+        int r = CommandNamesLog(value, "C:\\WINDOWS\\Unsu.exe", log.c_str(), program.data(), size);
+        Check(std::memchr(program.data(), 0, size) != nullptr);
+        Check(r >= 0 && r <= 2);
+        if (r == 0)
+            continue;
+        size_t n = std::strlen(program.data());
+        Check(n > 0 && std::strstr(value, program.data()) != nullptr);
+        size_t total = std::strlen(value);
+        Check(total > log.size() && strcasecmp(value + total - log.size(), log.c_str()) == 0);
     }
 }
 
@@ -92,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t valueLength = data[0] < size - 1 ? data[0] : size - 1;
     std::vector<char> value = Text(data + 1, valueLength);
     CheckUninstallString(value.data());
+    CheckStaleMatch(value.data());
 
     size_t rest = size - 1 - valueLength;
     if (rest > SCRIPT_BUFFER_SIZE)

@@ -1,7 +1,8 @@
 // sequence_fuzz.cpp -- libFuzzer target for the installation sequence's
 // readers of script texts: item path specs (ExpandItemPath, the file and
-// folder split, the directory levels, the temporary's name) and the option
-// texts ("NeededSpace", the registry and driver switches).
+// folder split, the directory levels, the temporary's name, the destination
+// rule) and the option texts ("NeededSpace", the registry and driver
+// switches, the key-name rule).
 //
 // The input is cut at NUL bytes into a spec, a target folder and an option
 // text; a first byte picks the output buffer's size, so the cut-to-fit
@@ -11,12 +12,15 @@
 // exact size, so one byte past the end is caught).
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/sequence.h"
+#include "package/name_rules.h"
 
 namespace {
 
@@ -40,9 +44,52 @@ std::string ModelExpand(const std::string &spec, const InstallFolders &f)
     default: break;
     }
     std::string rest = spec.size() >= 2 ? spec.substr(2) : std::string();
-    if (!rest.empty() && rest[0] == '\\')
+    if (!rest.empty() && rest[0] == '\\' && !(base.empty() && rest.compare(0, 2, "\\\\") == 0 &&
+                                               std::string("CcQqSsPpTtWw").find(spec[0]) == std::string::npos))
         rest.erase(0, 1);
     return base + rest;
+}
+
+// Where the directory levels of a path begin: after "\\server\share\" of
+// a UNC path, else after the first three characters.
+size_t ModelLevelStart(const std::string &path)
+{
+    if (path.compare(0, 2, "\\\\") != 0)
+        return 3;
+    size_t share = path.find('\\', 2);
+    size_t end = share == std::string::npos ? std::string::npos : path.find('\\', share + 1);
+    return end == std::string::npos ? path.size() : std::max<size_t>(end + 1, 3);
+}
+
+// A destination the rule passes: its expansion is a full path, and no
+// part between backslashes is a device name or holds a reserved character.
+void CheckSoundDestination(const std::string &spec, const std::string &expanded, int targetFolderEmpty)
+{
+    Check(spec.size() > 2 && spec.find('\n', 2) == std::string::npos);
+    char base = KindBaseFolder(spec[0]);
+    Check(base != 0 || spec[0] == 'F' || spec[0] == 'f');
+    Check(!(base == 'T' && targetFolderEmpty));
+    Check(expanded.back() != '\\' && expanded.back() != '/');
+    size_t at;
+    if (expanded.size() >= 3 && isalpha((unsigned char)expanded[0]) && expanded[1] == ':' && expanded[2] == '\\')
+        at = 3;
+    else
+        at = expanded.compare(0, 2, "\\\\") == 0 && ModelLevelStart(expanded) < expanded.size() ? 2 : 0;
+    Check(at != 0);
+    for (;;) {
+        size_t end = expanded.find('\\', at);
+        std::string part = expanded.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        Check(part.find_first_of("<>:\"/|?*") == std::string::npos);
+        std::string upper = part.substr(0, part.find('.'));
+        while (!upper.empty() && upper.back() == ' ')
+            upper.pop_back();
+        for (char &c : upper)
+            c = (char)toupper((unsigned char)c);
+        Check(upper != "NUL" && upper != "CON" && upper != "COM1" && upper != "LPT9");
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
 }
 
 }  // namespace
@@ -87,17 +134,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
         Check(whole == (wantName.size() < outSize && wantFolder.size() < outSize));
     }
 
-    // Levels: increasing, each at a backslash at index 3 or later, every such backslash visited.
+    // The destination rule: reads only the spec, names a part inside it, and
+    // passes only full paths of names Windows takes.
+    size_t partAt = 0, partLength = 0;
+    int targetFolderEmpty = (int)(input[0] >> 7);
+    int destination = CheckItemDestination(spec.c_str(), targetFolderEmpty, &partAt, &partLength);
+    Check(destination >= DestinationSound && destination <= DestinationBadName);
+    if (destination == DestinationBadName)
+        Check(partAt >= 2 && partAt + partLength <= spec.size() &&
+              CheckNamePart(spec.c_str() + partAt, partLength) != NameSound);
+    if (destination == DestinationSound) {
+        InstallFolders fixed = { "C:\\WINDOWS\\SYSTEM\\", "C:\\Menu\\", "C:\\Acme\\", "C:\\WINDOWS\\" };
+        std::string expanded = ModelExpand(spec, fixed);
+        CheckSoundDestination(spec, expanded, targetFolderEmpty);
+    }
+
+    // Levels: increasing, each at a backslash past the drive root or the UNC
+    // share, every such backslash visited.
     size_t visited = 0;
     size_t last = 0;
     for (size_t end = NextDirectoryLevel(path.c_str(), 3); end != 0;
          end = NextDirectoryLevel(path.c_str(), end + 1)) {
-        Check(end >= 3 && end < path.size() && path[end] == '\\' && end > last);
+        Check(end >= ModelLevelStart(path) && end < path.size() && path[end] == '\\' && end > last);
         last = end;
         visited++;
     }
     size_t backslashes = 0;
-    for (size_t i = 3; i < path.size(); i++)
+    for (size_t i = ModelLevelStart(path); i < path.size(); i++)
         backslashes += path[i] == '\\';
     Check(visited == backslashes);
 
@@ -121,5 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t inputSize)
         Check(needed == 0);
     Check(RegistryOptionOn(option.c_str()) == (!option.empty() && option[0] != '<'));
     Check(!DriverOptionOn(option.c_str()) || RegistryOptionOn(option.c_str()));
+    int key = CheckKeyName(option.c_str());
+    bool parentNamed = option.empty() || option.front() == '\\' || option.back() == '\\' ||
+                       option.find("\\\\") != std::string::npos;
+    Check((key == KeyNameSound) == !parentNamed);
     return 0;
 }

@@ -39,11 +39,11 @@ refuse "$WORK/ok.script" "the program image holds the segment marker at offset 2
 
 # A NUL byte inside the script.
 printf 'Title = Acme\r\nItem01 = W|notes.txt\r\nMsgInit = a\0b\r\n' > "$WORK/nul.script"
-refuse "$WORK/nul.script" "nul.script:3: the script holds a NUL byte" --image "$WORK/image.exe"
+refuse "$WORK/nul.script" "nul.script:3: NUL: the script holds a NUL byte" --image "$WORK/image.exe"
 
 # CR line ends only: the installer would find the first line alone.
 printf 'Title = Acme\rItem01 = W|notes.txt\r' > "$WORK/cr.script"
-refuse "$WORK/cr.script" "cr.script:1: a CR without an LF ends this line" --image "$WORK/image.exe"
+refuse "$WORK/cr.script" "cr.script:1: CR: a CR without an LF ends this line" --image "$WORK/image.exe"
 
 # An empty program image.
 : > "$WORK/empty.exe"
@@ -68,6 +68,17 @@ done
 cp "$SUPACK" "$WORK/supack-alone"
 expect_rc 1 "$WORK/supack-alone" build "$WORK/ok.script" -o "$WORK/out.exe" --source "$FIXTURES/files"
 contains "$WORK/err" "give one with --image PROGRAM"
+
+# A --source folder that does not exist is named once, not once per item;
+# an -o into a folder that does not exist is named as such, with no
+# temporary file in the message.  Both are I/O (3).
+printf 'Title = Acme\r\nItem01 = W|notes.txt\r\nItem02 = W|more.txt\r\n' > "$WORK/two.script"
+expect_rc 3 "$SUPACK" build "$WORK/two.script" -o "$WORK/out.exe" --image "$WORK/image.exe" --source "$WORK/nowhere"
+[ "$(grep -c nowhere "$WORK/err")" = 1 ] || fail "the missing --source folder is not named once: $(cat "$WORK/err")"
+contains "$WORK/err" "--source $WORK/nowhere: no such folder"
+expect_rc 3 "$SUPACK" build "$WORK/ok.script" -o "$WORK/no/such/out.exe" --image "$WORK/image.exe" --source "$FIXTURES/files"
+contains "$WORK/err" "the folder $WORK/no/such does not exist"
+! grep -q "supack-tmp" "$WORK/err" || fail "the -o message names the temporary file: $(cat "$WORK/err")"
 
 # Usage errors exit 2 and say how to get help.
 expect_rc 2 "$SUPACK" build "$WORK/ok.script"

@@ -16,7 +16,7 @@ echo "package of $(stat -c %s "$WORK/big.exe") bytes expanding to $BIG, memory l
 expect_rc 0 limited "$SUPACK" verify "$WORK/big.exe"
 contains "$WORK/out" "-> $BIG bytes"
 expect_rc 0 limited "$SUPACK" list "$WORK/big.exe"
-contains "$WORK/out" "$BIG ->"
+grep -q -- "->  *$BIG bytes" "$WORK/out" || fail "list shows no $BIG-byte file"
 expect_rc 0 limited "$SUPACK" extract "$WORK/big.exe" "$WORK/ex"
 [ "$(stat -c %s "$WORK/ex/T/zeros.bin" 2>/dev/null)" = $BIG ] || fail "extract wrote a file of the wrong size"
 cmp -s -n $BIG "$WORK/ex/T/zeros.bin" /dev/zero || fail "the extracted file is not all zeros"

@@ -37,7 +37,6 @@ while IFS='|' read -r name text fragment; do
     contains "$WORK/err" "$fragment"
     [ ! -e "$WORK/$name.rebuilt.exe" ] || fail "build $name wrote a package"
 done <<'CASES'
-lf_only|Item01 = T{bar}a.txt\nItem02 = T{bar}b.txt\n|its line ends in a lone LF
 empty|Item01 = T{bar}\r\n|its destination path is empty
 backslash_only|Item01 = T{bar}\\\r\n|its destination path is empty
 folder|Item01 = T{bar}dir\\\r\n|ends in a backslash, so it names a folder
@@ -48,6 +47,20 @@ device_extension|Item01 = T{bar}Com1.txt\r\n|is the device name COM1
 stream_name|Item01 = T{bar}a.txt:s\r\n|the name "a.txt:s" holds ":"
 trailing_dot|Item01 = T{bar}a.txt.\r\n|ends in a dot or a blank
 CASES
+
+# A package whose script has LF line ends, as another tool may write it:
+# verify faults its items; lint and build read the script with CR LF
+# line ends (one note), and the package build writes verifies.
+package lf_only "Title = A\nItem01 = T|a.txt\nItem02 = T|b.txt\n" "$WORK/one.txt" "$WORK/one.txt"
+expect_rc 1 "$SUPACK" verify "$WORK/lf_only.exe"
+contains "$WORK/out" "its line ends in a lone LF"
+expect_rc 0 "$SUPACK" lint "$WORK/lf_only.script"
+[ "$(grep -c 'line ends' "$WORK/out")" = 1 ] || fail "lint lf_only: not one line-ends finding: $(cat "$WORK/out")"
+contains "$WORK/out" "note: $WORK/lf_only.script:1: line ends: the script has LF line ends"
+mkdir -p "$WORK/src_lf/T" && cp "$WORK/one.txt" "$WORK/src_lf/T/a.txt" && cp "$WORK/one.txt" "$WORK/src_lf/T/b.txt"
+expect_rc 0 "$SUPACK" build "$WORK/lf_only.script" -o "$WORK/lf_rebuilt.exe" --image "$WORK/image.exe" --source "$WORK/src_lf"
+contains "$WORK/err" "note: $WORK/lf_only.script:1: line ends"
+expect_rc 0 "$SUPACK" verify "$WORK/lf_rebuilt.exe"
 
 # extract refuses names that are one file on Windows (case, trailing dots),
 # and a file that is also a folder, before it writes anything.

@@ -13,12 +13,12 @@ contains "$WORK/out" "$script:7: Item01: Item01 holds \"\\b\" or \"\\n\""
 contains "$WORK/out" "$script:8: FileDateTime: FileDateTime \"2001/13/1 10:00:00\" is not DEFAULT"
 contains "$WORK/out" "$script:9: Item10: the lookup of Item10 finds this line"         # Item100 above Item10
 contains "$WORK/out" "$script:11: UnistalErr1: UnistalErr1 takes the arguments \"ds\""
-contains "$WORK/out" "$script:12: Item02: setup loading rejects Item02"
+contains "$WORK/out" "$script:12: Item02: \"T:app.exe\": setup loading would reject this line"
 contains "$WORK/out" "$script: missing keys: "     # one finding for every missing key
 [ "$(grep -c "missing" "$WORK/out")" = 1 ] || fail "missing keys reported on more than one line: $(cat "$WORK/out")"
 grep "$script: missing keys: " "$WORK/out" | grep -q "MsgQueryCancel.*DirTarget\|DirTarget.*MsgQueryCancel" ||
     fail "the missing-keys finding lacks MsgQueryCancel or DirTarget"
-contains "$WORK/err" "finding(s)"
+contains "$WORK/err" "6 error(s), 5 warning(s), 0 note(s)"
 
 expect_rc 0 "$SUPACK" lint "$TESTDIR/../../example/acme.script"
 [ ! -s "$WORK/out" ] || fail "lint is not silent on the example: $(cat "$WORK/out")"

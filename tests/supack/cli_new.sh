@@ -8,7 +8,7 @@ make_image "$WORK/setup.exe"
 project=$WORK/projects/first   # its parent does not exist yet
 expect_rc 0 "$SUPACK" new "$project"
 contains "$WORK/out" "supack build $project/setup.script -o"
-for f in setup.script T/ReadMe.txt licence.txt; do
+for f in setup.script T/ReadMe.txt licence.txt deploy.cmd; do
     [ -s "$project/$f" ] || fail "new did not write $f"
 done
 expect_rc 0 "$SUPACK" lint "$project/setup.script"

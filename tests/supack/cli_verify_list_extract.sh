@@ -22,7 +22,7 @@ contains "$WORK/out" "verified: loads and installs its files"
 expect_rc 0 "$SUPACK" list "$WORK/pkg.exe"
 cat "$WORK/out"
 contains "$WORK/out" "Item02  t  target folder"
-contains "$WORK/out" "3000 ->"
+grep -q -- "->  *3000 bytes" "$WORK/out" || fail "list shows no 3000-byte file"
 contains "$WORK/out" "/4096"
 contains "$WORK/out" "Title            Acme"
 
@@ -43,6 +43,26 @@ expect_rc 1 "$SUPACK" verify "$WORK/bad.exe"
 contains "$WORK/out" "FAULT: the package sum does not match"
 expect_rc 1 "$SUPACK" extract "$WORK/bad.exe" "$WORK/ex2"
 [ ! -e "$WORK/ex2" ] || fail "extract of a bad package wrote something"
+
+# A marker damaged after the build: setup loading passes over it, so the
+# items behind it would take the next file's segment.  verify and list name
+# the damage and show no sizes for them.
+cp "$WORK/pkg.exe" "$WORK/shifted.exe"
+at=$(grep -abo "$(marker)" "$WORK/shifted.exe" | sed -n 3p | cut -d: -f1)   # behind notes.txt's segment
+printf 'x' | dd of="$WORK/shifted.exe" bs=1 seek=$((at + 6)) conv=notrunc status=none
+expect_rc 1 "$SUPACK" verify "$WORK/shifted.exe"
+contains "$WORK/out" "its segment holds a damaged segment marker at offset $at"
+contains "$WORK/out" "Item02  t|Docs\data.bin"
+grep "^Item02 " "$WORK/out" | grep -q "NOT CHECKED" || fail "verify shows sizes behind the damaged marker: $(cat "$WORK/out")"
+expect_rc 0 "$SUPACK" list "$WORK/shifted.exe"
+grep "Item02 " "$WORK/out" | grep -q "behind a damaged marker" || fail "list shows sizes behind the damaged marker: $(cat "$WORK/out")"
+
+# A package that is not there cannot be read (3), unlike one that fails (1).
+for command in verify list; do
+    expect_rc 3 "$SUPACK" $command "$WORK/no-such.exe"
+    contains "$WORK/err" "cannot open $WORK/no-such.exe"
+done
+expect_rc 3 "$SUPACK" extract "$WORK/no-such.exe" "$WORK/ex3"
 
 # A bare program image is no package.
 expect_rc 1 "$SUPACK" verify "$WORK/image.exe"

@@ -34,6 +34,28 @@ static std::string CompleteScript()
     return s;
 }
 
+// The base script with lines put in front, each replacing the base's own
+// line of its key, so that a case shows no second line of a key.
+static std::string WithLines(const std::string &lines, std::string base)
+{
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find('\n', at);
+        std::string key = lines.substr(at, lines.find_first_of(" =\r\n", at) - at);
+        for (size_t b = 0; !key.empty() && b < base.size(); b = base.find('\n', b) + 1) {
+            if (base.compare(b, key.size() + 1, key + " ") == 0) {
+                base.erase(b, base.find('\n', b) + 1 - b);
+                break;
+            }
+            if (base.find('\n', b) == std::string::npos)
+                break;
+        }
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return lines + base;
+}
+
 static std::string Findings(const std::string &text)
 {
     std::string all;
@@ -74,8 +96,8 @@ static const LintCase kCases[] = {
     { "backslash b in DirTarget", "DirTarget = Acme\\bin\r\n", "", "DirTarget", 1, "line break" },
     { "FileDateTime not a date", "FileDateTime = yesterday\r\n", "", "FileDateTime", 1, "not DEFAULT" },
     { "FileDateTime out of range", "FileDateTime = 2001/13/1 10:00:00\r\n", "", "FileDateTime", 1, "not DEFAULT" },
-    { "item line loading rejects", "Item01 = T:app.exe\r\n", "", "Item01", 1, "rejects" },
-    { "a lone LF ends a line", "MsgExpl3 = Copying\nMsgExpl4 = Done\r\n", "", "MsgExpl3", 1, "lone LF" },
+    { "item line loading rejects", "Item01 = T:app.exe\r\n", "", "Item01", 1, "would reject" },
+    { "a lone LF ends a line", "MsgExpl3 = Copying\nMsgExpl4 = Done\r\n", "", "line ends", 1, "mixed line ends (1 LF" },
     { "a line MS", "", "MS\r\n", "MS", -1, "start of the installation log" },
     { "an item number of one digit", "Item1 = T|a.txt\r\n", "", "Item1", 1, "never read" },
     { "item number 0", "Item00 = T|a.txt\r\n", "", "Item00", 1, "never read" },
@@ -86,7 +108,7 @@ TEST(LintScript, FindsEachFault) {
     for (const LintCase &c : kCases) {
         SCOPED_TRACE(c.name);
         std::string base = CompleteScript();
-        std::string text = c.prepend + base + c.append;
+        std::string text = WithLines(c.prepend, base) + c.append;
         int line = c.line > 0 ? c.line : 1 + (int)std::count(text.begin(), text.end() - std::strlen(c.append), '\n');
         bool found = false;
         for (const LintFinding &f : LintScript(text))
@@ -113,7 +135,7 @@ TEST(LintScript, AcceptsWhatIsNotAFault) {
     };
     for (const char *line : fine) {
         SCOPED_TRACE(line);
-        EXPECT_EQ("", Findings(line + base));
+        EXPECT_EQ("", Findings(WithLines(line, base)));
     }
 }
 

@@ -172,7 +172,7 @@ static const PathCase kPaths[] = {
 TEST(CheckItemPaths, FindsDestinationsWindowsCannotCreate) {
     for (const PathCase &c : kPaths) {
         SCOPED_TRACE(c.script);
-        std::vector<ItemPathFault> faults = CheckItemPaths(ReadScriptItems(c.script));
+        std::vector<ItemPathFault> faults = CheckItemPaths(c.script, ReadScriptItems(c.script));
         if (!*c.fault) {
             EXPECT_TRUE(faults.empty()) << faults[0].text;
             continue;

@@ -63,7 +63,8 @@ TEST(StarterScript, LeavesRoomForTheWorstCaseLog) {
 TEST(StarterScript, FileItemsNameFilesTheProjectCarries) {
     std::set<std::string> carried;
     for (const StarterFile *f = StarterFiles + 1; f->path; f++)
-        carried.insert(f->path);
+        if (std::string(f->path) != STARTER_DEPLOY)   /* the administrator's, not the product's */
+            carried.insert(f->path);
     std::string text = StarterScriptBytes();
     int files = 0;
     for (const ScriptItem &item : ReadScriptItems(text)) {

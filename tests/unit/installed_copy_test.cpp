@@ -5,6 +5,7 @@
 #include <string>
 
 #include "uninstall/installed_copy.h"
+#include "uninstall/installed_copy_w32.h"
 
 // The script part of an installed log, then its "MS" line.
 static const std::string kScript = "Title = Acme\r\nFiles = F=C:\\Script\\x.exe\r\n";
@@ -144,4 +145,26 @@ TEST(FolderFitsTarget, TakesAtMost127Characters) {
     ASSERT_EQ(127u, folder.size());
     EXPECT_EQ(1, FolderFitsTarget(folder.c_str()));
     EXPECT_EQ(0, FolderFitsTarget(("d" + folder).c_str()));
+}
+
+TEST(DecideUpgrade, BothFormsOfUpgrade) {
+    struct Case { int ifInstalled, found; const char *refusal; int upgradeOn; };
+    const Case cases[] = {
+        { 0, NoInstalledCopy,     "MsgNotInstalled", 1 },
+        { 0, InstalledCopyLocked, "UnistalErr5",     1 },
+        { 0, InstalledCopyFound,  NULL,              1 },
+        { 1, NoInstalledCopy,     NULL,              0 },   // the A form installs fresh
+        { 1, InstalledCopyLocked, "UnistalErr5",     0 },   // a copy is there: refused as Y refuses it
+        { 1, InstalledCopyFound,  NULL,              1 },   // and upgraded as Y upgrades it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ifInstalled << " " << c.found);
+        int upgradeOn = -1;
+        const char *refusal = DecideUpgrade(c.ifInstalled, c.found, &upgradeOn);
+        if (c.refusal == NULL)
+            EXPECT_EQ(nullptr, refusal);
+        else
+            EXPECT_STREQ(c.refusal, refusal);
+        EXPECT_EQ(c.upgradeOn, upgradeOn);
+    }
 }

@@ -74,7 +74,7 @@ TEST(BuildItemTable, FileItemsTakeSegmentsInKeyOrder) {
     SetScript("Item01 = T|one.txt\r\nItem02 = P|Run.lnk, T|one.txt\r\n"
               "Item05 = W|two.txt\r\nItem03 = <skipped\r\n");
     char wrong[ITEM_VALUE_SIZE] = "";
-    ASSERT_EQ(1, BuildItemTable(&file, second, "C:\\pkg\\setup.exe", wrong, sizeof wrong));
+    ASSERT_EQ(1, BuildItemTable(&file, second, "C:\\pkg\\setup.exe", DestinationsChecked, wrong, sizeof wrong));
     ASSERT_EQ(3u, ItemCount);
     EXPECT_STREQ("T|one.txt", ItemTable[0].pathSpec);
     EXPECT_EQ((uint32_t)second + 13, ItemTable[0].segmentOffset);
@@ -97,11 +97,11 @@ TEST(BuildItemTable, ASourceTakesAPackagePathOfAnyLengthWhole) {
         SCOPED_TRACE(length);
         std::string path = "C:\\" + std::string(length - 13, 'd') + "\\setup.exe";
         ASSERT_EQ(length, path.size());
-        ASSERT_EQ(1, BuildItemTable(&file, second, path.c_str(), wrong, sizeof wrong));
+        ASSERT_EQ(1, BuildItemTable(&file, second, path.c_str(), DestinationsChecked, wrong, sizeof wrong));
         EXPECT_EQ(path, ItemTable[0].source);
     }
     std::string tooLong(PATH_TEXT_SIZE, 'x');
-    EXPECT_EQ(0, BuildItemTable(&file, second, tooLong.c_str(), wrong, sizeof wrong));
+    EXPECT_EQ(0, BuildItemTable(&file, second, tooLong.c_str(), DestinationsChecked, wrong, sizeof wrong));
     EXPECT_STREQ("T|one.txt", wrong);
 }
 
@@ -110,7 +110,7 @@ TEST(BuildItemTable, NoItemsAndSurplusSegmentsLoad) {
     MemoryFile file(PackageWithSegments({ "x", "y" }, &second));
     SetScript("Title = t\r\n");
     char wrong[ITEM_VALUE_SIZE] = "";
-    ASSERT_EQ(1, BuildItemTable(&file, second, "p", wrong, sizeof wrong));
+    ASSERT_EQ(1, BuildItemTable(&file, second, "p", DestinationsChecked, wrong, sizeof wrong));
     EXPECT_EQ(0u, ItemCount);
     EXPECT_EQ(0u, TotalItemBytes);
 }
@@ -121,11 +121,11 @@ TEST(BuildItemTable, ItemNumber100IsRead) {
     MemoryFile file(PackageWithSegments({ "y", "z" }, &second));
     SetScript("Item10 = T|ten.txt\r\nItem100 = T|last.txt\r\n");
     char wrong[ITEM_VALUE_SIZE] = "";
-    ASSERT_EQ(1, BuildItemTable(&file, second, "p", wrong, sizeof wrong));
+    ASSERT_EQ(1, BuildItemTable(&file, second, "p", DestinationsChecked, wrong, sizeof wrong));
     ASSERT_EQ(2u, ItemCount);
     EXPECT_STREQ("T|last.txt", ItemTable[1].pathSpec);
     SetScript("Item100 = T|last.txt\r\nItem10 = T|ten.txt\r\n");
-    EXPECT_EQ(0, BuildItemTable(&file, second, "p", wrong, sizeof wrong));
+    EXPECT_EQ(0, BuildItemTable(&file, second, "p", DestinationsChecked, wrong, sizeof wrong));
     EXPECT_STREQ("0 = T|last.txt", wrong);   // "Item10" found the line of 100
 }
 
@@ -144,7 +144,7 @@ TEST(BuildItemTable, WrongLineNamesTheWholeValue) {
         MemoryFile file(PackageWithSegments(c.segments, &second));
         SetScript(c.script);
         char wrong[ITEM_VALUE_SIZE] = "";
-        EXPECT_EQ(0, BuildItemTable(&file, second, "p", wrong, sizeof wrong));
+        EXPECT_EQ(0, BuildItemTable(&file, second, "p", DestinationsChecked, wrong, sizeof wrong));
         EXPECT_STREQ(c.wrong, wrong);
     }
 }
@@ -157,7 +157,7 @@ TEST(BuildItemTable, SixtyFifthItemLineIsRejected) {
     MemoryFile file(PackageWithSegments({}, &second));
     SetScript(script.c_str());
     char wrong[ITEM_VALUE_SIZE] = "";
-    EXPECT_EQ(0, BuildItemTable(&file, second, "p", wrong, sizeof wrong));
+    EXPECT_EQ(0, BuildItemTable(&file, second, "p", DestinationsChecked, wrong, sizeof wrong));
     EXPECT_STREQ("P|l65.lnk, T|x", wrong);
     EXPECT_EQ((uint32_t)MAX_ITEMS, ItemCount);
 }

@@ -1,6 +1,7 @@
 // log_mutation_test.cpp -- a stored log file, damaged at random, read the
 // way uninstall mode reads it: expanded into the SetupScript with the
-// adapter, "MS" found, the records walked.  Built into codec_tests, so make
+// adapter, "MS" found, the records walked; and read as the earlier log of
+// a re-install, its records merged into the text to store.  Built into codec_tests, so make
 // sanitize runs it under AddressSanitizer and UndefinedBehaviorSanitizer.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "tests/support/codec_io.h"
 #include "tests/support/memory_file.h"
 #include "uninstall/log.h"
+#include "uninstall/log_merge.h"
 
 // A log as the installer stores it: script, "MS" line, records.
 static Bytes StoredLogText()
@@ -26,10 +28,41 @@ static Bytes StoredLogText()
     return Bytes(text.begin(), text.end());
 }
 
+// The damaged text as the earlier log of a re-install: the merged text
+// fits its buffer, begins with this run's text, ends with its U record,
+// and every line between is a whole record of the earlier log.
+static void MergeLikeAReinstall(const char *earlierRecords)
+{
+    static const char mine[] = "Title = Test Product\r\n\r\nMS\r\nF=C:\\P\\file1.txt\r\n";
+    static const char u[] = "U=C:\\W\\Unsu.exe /U:C:\\P\\Unsu01.su\r\n";
+    static char out[SCRIPT_BUFFER_SIZE];
+    long n = MergeEarlierLog(mine, std::strstr(mine, "MS\r\n") + 4 - mine, earlierRecords,
+                             "C:\\W\\Unsu.exe /U:C:\\P\\Unsu01.su", out, sizeof out);
+    if (n < 0) {
+        ASSERT_EQ(0, out[0]);
+        return;
+    }
+    ASSERT_LT(n, (long)sizeof out);
+    ASSERT_EQ((size_t)n, std::strlen(out));
+    ASSERT_EQ(0, std::strncmp(out, mine, sizeof mine - 1));
+    ASSERT_EQ(0, std::strcmp(out + n - (sizeof u - 1), u));
+    const char *first = out + sizeof mine - 1;
+    for (const char *at = first; at < out + n - (sizeof u - 1);) {
+        size_t length = CompleteRecordLength(at);
+        ASSERT_GT(length, 0u);
+        ASSERT_NE('U', at[0]);
+        ASSERT_EQ('=', at[1]);
+        if (at == first) {   // one look-up per run: the whole log would cost too much
+            ASSERT_NE(nullptr, std::strstr(earlierRecords, std::string(at, length).c_str()));
+        }
+        at += length;
+    }
+}
+
 // Expand file into the zeroed SetupScript as uninstall mode does, then walk
 // every record from LogStart.  Each value must be a text of the record's
 // own line, without CR or LF, and the walk must stay inside the text.
-static void ReadLikeTheUninstaller(const Bytes &file)
+static void ReadLikeTheUninstaller(const Bytes &file, bool mergeToo = false)
 {
     MemoryFile seam(file);
     std::memset(SetupScript, 0, sizeof SetupScript);
@@ -49,6 +82,8 @@ static void ReadLikeTheUninstaller(const Bytes &file)
         ASSERT_EQ('\r', at[-2]);
         ASSERT_EQ(nullptr, std::strpbrk(value, "\r\n"));
     }
+    if (mergeToo)
+        MergeLikeAReinstall(SetupScript + start);
 }
 
 TEST(LogMutations, DamagedLogFilesAreReadWithinTheirBuffer)
@@ -72,7 +107,7 @@ TEST(LogMutations, DamagedLogFilesAreReadWithinTheirBuffer)
             break;
         }
         SCOPED_TRACE(run);
-        ReadLikeTheUninstaller(file);
+        ReadLikeTheUninstaller(file, run % 16 == 0);   // the merge looks back over every record: a sixteenth
         if (HasFatalFailure())
             return;
     }

@@ -82,6 +82,10 @@ static const std::vector<KeysCase> kKeysCases = {
     { 'N', "lumodrv", {} },
     { 'U', "C:\\W\\Unsu.exe /U:C:\\P\\Unsu.su", {} },
     { 'r', "lower", {} },
+    { 'R', "\\Microsoft", {} },         // an empty first part could name a key no one logged
+    { 'R', "Vendor\\\\Product", {} },
+    { 'X', "\\", {} },
+    { 'Y', "\\Lumo.Disc", {} },
 };
 
 TEST(RecordKeys, NamesTheKeysOfEachRecordInDeletionOrder) {

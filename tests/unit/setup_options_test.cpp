@@ -141,6 +141,26 @@ TEST(ReadPackageOptions, UpgradeOfOneLetterHasAnEmptyFileName) {
     EXPECT_EQ('R', EditionLetter);
 }
 
+TEST(ReadPackageOptions, UpgradeFormsAndTheirName) {
+    struct Case { const char *value; int on, ifInstalled; const char *name; };
+    const Case cases[] = {
+        { "Y bin\\app.exe", 1, 0, "bin\\app.exe" },
+        { "A bin\\app.exe", 0, 1, "bin\\app.exe" },   // upgraded only once the welcome page finds the copy
+        { "a app.exe",       0, 1, "app.exe" },
+        { "A",               0, 1, "" },
+        { "N app.exe",       0, 0, "" },
+        { "B app.exe",       0, 0, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        LoadScript(std::string("Upgrade = ") + c.value + "\r\n");
+        ReadPackageOptions();
+        EXPECT_EQ(c.on, UpgradeOn);
+        EXPECT_EQ(c.ifInstalled, UpgradeIfInstalled);
+        EXPECT_STREQ(c.name, UpgradeFileName);
+    }
+}
+
 TEST(ReadPackageOptions, UpgradeNameIsCutToItsBuffer) {
     LoadScript("Upgrade = Y " + std::string(200, 'u') + "\r\n");
     ReadPackageOptions();

@@ -1,11 +1,13 @@
-// uninstaller_registration_test.cpp -- the log file's name search, the uninstall command, the key path.
+// uninstaller_registration_test.cpp -- the log file's name search, the uninstall commands, the key path.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
 #include "engine/uninstaller_registration.h"
+#include "startup/command_line.h"
 
 // The files that "exist" for a name search.
 static int InSet(void *ctx, const char *path)
@@ -111,6 +113,34 @@ TEST(BuildUninstallCommand, QuotesOnlyAnUninstallerPathWithBlanks) {
     char small[20];
     EXPECT_EQ(0, BuildUninstallCommand("C:\\WINDOWS\\Unsu.exe", "C:\\P\\Unsu.su", small, sizeof small));
     EXPECT_STREQ("", small);
+}
+
+// The quiet command, started, scans as a silent uninstall of the same log,
+// whatever blanks the paths hold; one character short of room, nothing.
+TEST(BuildQuietUninstallCommand, ScansAsASilentUninstallOfTheSameLog) {
+    struct Case { const char *program; const char *log; const char *want; };
+    const Case cases[] = {
+        { "C:\\WINDOWS\\Unsu.exe", "C:\\Prog\\Unsu.su", "C:\\WINDOWS\\Unsu.exe /S /U:C:\\Prog\\Unsu.su" },
+        { "C:\\My Windows\\Unsu.exe", "C:\\P Q\\Unsu01.su",
+          "\"C:\\My Windows\\Unsu.exe\" /S /U:C:\\P Q\\Unsu01.su" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        char out[UNINSTALL_COMMAND_SIZE];
+        ASSERT_EQ(1, BuildQuietUninstallCommand(c.program, c.log, out, sizeof out));
+        EXPECT_STREQ(c.want, out);
+        const char *arguments = out + strlen(c.program) + (out[0] == '"' ? 2 : 0);
+        CommandLine found;
+        ASSERT_EQ(RunUninstall, ScanCommandLineSwitches(arguments, &found));
+        EXPECT_EQ(1, found.silentMode);
+        EXPECT_STREQ(c.log, found.logPath);
+        char exact[64];
+        size_t need = strlen(c.want) + 1;
+        ASSERT_LE(need, sizeof exact);
+        EXPECT_EQ(1, BuildQuietUninstallCommand(c.program, c.log, exact, need));
+        EXPECT_EQ(0, BuildQuietUninstallCommand(c.program, c.log, exact, need - 1));
+        EXPECT_STREQ("", exact);
+    }
 }
 
 TEST(BuildUninstallKeyPath, NamesTheTitleWithoutBlanks) {

@@ -27,6 +27,8 @@ foreach(platform nt 98)
   add_wine_test(wine_uninstall_remove_${platform} uninstall_remove.sh ${platform})
   add_wine_test(wine_uninstall_checks_${platform} uninstall_checks.sh ${platform})
   add_wine_test(wine_uninstall_damaged_${platform} uninstall_damaged.sh ${platform})
+  add_wine_test(wine_uninstall_stale_${platform} uninstall_stale.sh ${platform})
+  add_wine_test(wine_uninstall_restart_${platform} uninstall_restart.sh ${platform})
 endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
@@ -41,6 +43,7 @@ foreach(platform nt 98)
   add_wine_test(wine_loading_invalid_package_${platform} loading_invalid_package.sh ${platform})
   add_wine_test(wine_loading_notice_${platform} loading_notice.sh ${platform})
   add_wine_test(wine_loading_long_path_${platform} loading_long_path.sh ${platform})
+  add_wine_test(wine_loading_destinations_${platform} loading_destinations.sh ${platform})
 endforeach()
 # The same on a prefix presenting itself as Windows 10.
 add_wine_test(wine_loading_notice_win10 loading_notice.sh win10)
@@ -102,6 +105,11 @@ foreach(platform nt 98)
 endforeach()
 foreach(platform nt 98)
   add_wine_test(wine_roundtrip_upgrade_${platform} roundtrip_upgrade.sh ${platform})
+  add_wine_test(wine_roundtrip_reinstall_${platform} roundtrip_reinstall.sh ${platform})
+endforeach()
+# A package signed with osslsigncode that installs fresh or upgrades its own installation.
+foreach(platform nt 98)
+  add_wine_test(wine_roundtrip_signed_${platform} roundtrip_signed.sh ${platform})
 endforeach()
 foreach(platform nt 98)
   # Holds Shift and Ctrl on the shared display: alone, so no other test's program gets the keys.
@@ -138,4 +146,15 @@ foreach(platform nt 98)
   add_wine_test(wine_undo_rollback_${platform} undo_rollback.sh ${platform})
   # The kill matrix: setup_faults.exe ended after each change in turn.
   add_wine_test(wine_undo_kill_${platform} undo_kill.sh ${platform})
+endforeach()
+
+# Silent deployment: "/S", "/D=", "/LOG=" and the quiet uninstall command,
+# each run watched for windows by the robot.
+foreach(platform nt 98 win10)
+  add_wine_test(wine_silent_deploy_${platform} silent_deploy.sh ${platform})
+endforeach()
+
+# One run of a product at a time; restart lines; a changed log refused.
+foreach(platform nt 98)
+  add_wine_test(wine_product_guard_${platform} product_guard.sh ${platform})
 endforeach()

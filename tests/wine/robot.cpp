@@ -82,6 +82,9 @@ static const char Usage[] =
     "  psbtn CLASS CAPTION back|next|finish|cancel\n"
     "                                      PSM_PRESSBUTTON to a property sheet\n"
     "  osversion                           what GetVersionExA reports here\n"
+    "  watch COMMAND...                    start COMMAND (the arguments joined by\n"
+    "                                      blanks) and print every window it shows\n"
+    "                                      ('shown:'), then 'windows: N', 'exit: CODE'\n"
     "\n"
     "Output: one 'key: value' per line; CR, LF, TAB in values are shown as \\r \\n \\t.\n"
     "Exit: 0 done, 2 usage, 3 timeout (no window; for gone: still shown),\n"
@@ -718,6 +721,106 @@ static int CommandPressButton(const char *cls, const char *caption, const char *
     return ROBOT_OK;
 }
 
+/* ---- watch: the windows a program shows while it runs ---- */
+
+#define MAX_WATCHED 256   /* windows remembered by watch */
+
+static struct {
+    HWND before[MAX_WATCHED];   /* shown before the program started: not its own */
+    int beforeCount;
+    HWND seen[MAX_WATCHED];     /* shown since, each printed once */
+    int seenCount;
+} Watch;
+
+static int Listed(const HWND *list, int count, HWND hwnd)
+{
+    for (int i = 0; i < count; i++)
+        if (list[i] == hwnd)
+            return 1;
+    return 0;
+}
+
+static BOOL CALLBACK NoteShownBefore(HWND hwnd, LPARAM)
+{
+    if (IsWindowVisible(hwnd) && Watch.beforeCount < MAX_WATCHED)
+        Watch.before[Watch.beforeCount++] = hwnd;
+    return TRUE;
+}
+
+/* A visible top-level window of another process that was not shown when
+ * the watch began: print it (once). */
+static BOOL CALLBACK NoteShownWindow(HWND hwnd, LPARAM)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId() || !IsWindowVisible(hwnd) ||
+        Listed(Watch.before, Watch.beforeCount, hwnd) || Listed(Watch.seen, Watch.seenCount, hwnd))
+        return TRUE;
+    if (Watch.seenCount < MAX_WATCHED)
+        Watch.seen[Watch.seenCount++] = hwnd;
+    char cls[NAME_SIZE], caption[NAME_SIZE], line[3 * NAME_SIZE];
+    if (!GetClassNameA(hwnd, cls, sizeof cls))
+        cls[0] = '\0';
+    GetWindowTextA(hwnd, caption, sizeof caption);
+    _snprintf(line, sizeof line, "pid=%lu class=%s caption=%s", (unsigned long)pid, cls, caption);
+    line[sizeof line - 1] = '\0';
+    PrintValue("shown", line);
+    fflush(stdout);
+    return TRUE;
+}
+
+/*
+ * Start the command line (the arguments joined by one blank each, started
+ * as the system starts a registered command: CreateProcess parses it) and,
+ * until it ends, look at every top-level window about every millisecond.
+ * Each visible window of another process that was not shown before the
+ * start is printed as a "shown:" line.  Then "windows: N" and "exit: CODE".
+ * A window shown and gone between two looks is missed, but no box or page
+ * of a program lasts less than that.  ROBOT_TIMEOUT when the program still
+ * runs after -t (it is left running), ROBOT_FAILED when it cannot start.
+ */
+static int CommandWatch(int argc, char **argv)
+{
+    char command[TEXT_SIZE];
+    command[0] = '\0';
+    for (int i = 0; i < argc; i++) {
+        if (strlen(command) + strlen(argv[i]) + 2 > sizeof command)
+            return ROBOT_USAGE;
+        if (i > 0)
+            strcat(command, " ");
+        strcat(command, argv[i]);
+    }
+    Watch.beforeCount = Watch.seenCount = 0;
+    EnumWindows(NoteShownBefore, 0);
+    STARTUPINFOA startup;
+    PROCESS_INFORMATION process;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        fprintf(stderr, "robot: cannot start '%s' (error %lu)\n", command, (unsigned long)GetLastError());
+        return ROBOT_FAILED;
+    }
+    CloseHandle(process.hThread);
+    DWORD start = GetTickCount();
+    DWORD waited;
+    do {
+        EnumWindows(NoteShownWindow, 0);
+        waited = WaitForSingleObject(process.hProcess, 1);
+    } while (waited == WAIT_TIMEOUT && GetTickCount() - start < WaitMs);
+    EnumWindows(NoteShownWindow, 0);
+    printf("windows: %d\n", Watch.seenCount);
+    if (waited != WAIT_OBJECT_0) {
+        fprintf(stderr, "robot: '%s' still runs after %lu ms\n", command, (unsigned long)WaitMs);
+        CloseHandle(process.hProcess);
+        return ROBOT_TIMEOUT;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    printf("exit: %lu\n", (unsigned long)code);
+    return ROBOT_OK;
+}
+
 static int CommandOsVersion(void)
 {
     OSVERSIONINFOA info;
@@ -765,6 +868,8 @@ static int RunCommand(int argc, char **argv)
     }
     if (strcmp(command, "clickchanged") == 0)
         return n == 5 ? CommandClickChanged(a[0], a[1], a[2], a[3], a[4]) : ROBOT_USAGE;
+    if (strcmp(command, "watch") == 0)
+        return n >= 1 ? CommandWatch(n, a) : ROBOT_USAGE;
     if (strcmp(command, "psbtn") == 0)
         return n == 3 ? CommandPressButton(a[0], a[1], a[2]) : ROBOT_USAGE;
     fprintf(stderr, "robot: unknown command '%s'\n", command);

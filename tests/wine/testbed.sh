@@ -494,6 +494,23 @@ tb_wait() {
     return $rc
 }
 
+# A program's whole exit code.  Wine hands Linux only the low byte (3010
+# arrives as 194), so tb_start_code NAME COMMANDLINE starts the command
+# line (one string, as the command interpreter takes it: no blanks in the
+# program's path) under the command interpreter, which prints the code.
+# tb_wait_code NAME waits and sets TB_CODE to it (empty when none was
+# printed: the interpreter itself was stopped); its result is tb_wait's.
+tb_start_code() {
+    tb_start "$1" cmd /v:on /c "$2 & echo tb-exit-code=!ERRORLEVEL!"
+}
+tb_wait_code() {
+    local rc
+    tb_wait "$1"
+    rc=$?
+    TB_CODE=$(tr -d '\r' <"$TB_LOG/$1.out" | sed -n 's/^tb-exit-code=//p' | tail -n 1)
+    return $rc
+}
+
 # Run the robot (see `robot --help`) with ARGS; print its output and return
 # its exit code.  Each call is logged to robot.log.  When it fails (3 timeout,
 # 4 not found, 5 no answer) the windows shown are dumped and a screenshot is

@@ -9,7 +9,8 @@
 #    folder made before it rolled back, "MsgCancelling", exit 7;
 #  - a folder that cannot be made (a file stands where a level should be)
 #    and a shortcut that cannot be saved (a folder has its name): their
-#    messages, the items passed over, the rest installed, exit 11;
+#    messages, the items passed over, the rest installed, exit 11 (also
+#    with a restart due, which alone would give 3010);
 #  - a script that leaves the log room for only a few records: the change
 #    whose record would not fit is not made, its message is shown and what
 #    was done is rolled back, exit 7; that holds for the U record too (the
@@ -80,7 +81,7 @@ declare -A menu=([nt]='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
                  [98]="C:\\users\\$(id -un)\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs")
 mkdir -p "$(tb_unix_path "${menu[$platform]}\\Engine\\Go.lnk")"
 echo "a file, not a folder" >"$(tb_unix_path 'C:\Blocked')"
-en_script "$work/passed" 'DirTarget = Engine Test' 'Uninstaller = N' \
+en_script "$work/passed" 'DirTarget = Engine Test' 'Uninstaller = N' 'NeededRestartNT = Y' 'NeededRestart95 = Y' \
     'Item01 = F|C:\Blocked\Sub\x.txt, src=x.txt' 'Item02 = P|Engine\Go.lnk, T|a.txt' 'Item03 = T|a.txt'
 en_file "$work/passed/x.txt" "blocked"
 en_file "$work/passed/T/a.txt" "first file"

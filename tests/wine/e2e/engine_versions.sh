@@ -5,7 +5,7 @@
 # The package's DLL is version 1.2.3.4.  Installed 1.2.3.4 (other bytes) and
 # 2.0.0.0 stay and get no record; 1.0.0.0, an unversioned file and no file
 # at all are replaced; one held open is replaced at the next restart
-# (MoveFileExA's pending renames on NT, WININIT.INI's "Rename" section on
+# (MoveFileExA's pending rename over it on NT, WININIT.INI's "Rename" section on
 # 98), its temporary waiting beside it.  The finish page lists the records
 # in log order with their keys, and Finish asks to restart: Cancel stays on
 # the page, No closes with exit 0.  (A read-only file cannot stand for one
@@ -42,7 +42,7 @@ for i in "${!names[@]}"; do lines+=("Item0$((i + 1)) = C|${names[$i]}.dll, src=v
 exe=$(wz_package versions "${lines[@]}")
 package_time=$(stat -c %Y "$(tb_unix_path "$exe")")
 
-tb_start setup "$exe"
+tb_start_code setup "$exe"
 wz_to_copy_page
 wz_expect_enabled "copy page done: Next" $WZ_NEXT 1
 tb_expect "copy page: percentage" "100%" "$(wz_text "$WZ_PERCENT")"
@@ -64,8 +64,8 @@ wz_robot click "#$WZ_FINISH" >/dev/null || tb_fail "cannot press Finish again"
 wz_expect_message "restart question again" "Restart now?" question 6
 wz_answer '&No'
 wz_gone
-tb_wait setup
-tb_expect "exit code after No to the restart" "$WZ_EXIT_DONE" "$?"
+tb_wait_code setup
+tb_expect "exit code after No to the restart (done, restart required)" 3010 "$TB_CODE"
 
 # Before the holder lets go: what stayed, what was replaced, what waits.
 en_same_file "same version kept" "$sys\\Same.dll" "$fixtures/ver1234b.dll"
@@ -83,9 +83,9 @@ if [ "$platform" = nt ]; then
     pending=$(tb_reg_query 'HKLM\System\CurrentControlSet\Control\Session Manager' PendingFileRenameOperations) ||
         tb_fail "no renames pending for the restart"
     for name in Held; do
-        # The delete of the installed file (no new name), then the rename.
-        [[ $pending == *"\\??\\$sys\\$name.dll\\0\\0\\??\\$sys\\$name.dl\$\\0\\??\\$sys\\$name.dll"* ]] ||
-            tb_fail "no delete of $name.dll and rename of $name.dl\$ pending: $pending"
+        # One rename of the temporary over the installed file ("!": replace it).
+        [[ $pending == *"\\??\\$sys\\$name.dl\$\\0!\\??\\$sys\\$name.dll"* ]] ||
+            tb_fail "no rename of $name.dl\$ over $name.dll pending: $pending"
     done
 else
     ini=$(tr -d '\r' <"$(en_unix_path "$EN_WIN\\WININIT.INI")") || tb_fail "no WININIT.INI"

@@ -189,16 +189,16 @@ in_use_install() {
     # The C item: an older, unversioned copy in use.
     printf 'an older helper\r\n' >"$(tb_unix_path "$dll")"
     hold holder "$dll"
-    tb_start setup "$exe" /A
-    tb_wait setup
-    tb_expect "C item in use: exit code" 0 "$?"
+    tb_start_code setup "$exe /A"
+    tb_wait_code setup
+    tb_expect "C item in use: exit code (done, restart required)" 3010 "$TB_CODE"
     tb_expect "C item in use: the held file" 'an older helper' "$(tr -d '\r' <"$(tb_unix_path "$dll")")"
     en_same_file "C item in use: the new file beside it" "$MX_SYS\\MxHelp.dl\$" "$MX_SRC/C/MxHelp.dll"
     local want
     if mx_is_nt; then
         want=$(tb_reg_query "$MX_RENAMES_KEY" PendingFileRenameOperations)
-        # The held file deleted, then the new one renamed in its place.
-        tb_expect "C item in use: renames at restart" "\\??\\$dll\\0\\0\\??\\$MX_SYS\\MxHelp.dl\$\\0\\??\\$dll" "$want"
+        # The new file renamed over the held one ("!": replacing it).
+        tb_expect "C item in use: renames at restart" "\\??\\$MX_SYS\\MxHelp.dl\$\\0!\\??\\$dll" "$want"
     else
         want=$(tr -d '\r' <"$(en_unix_path 'C:\windows\WININIT.INI')")
         grep -qixF "NUL=$dll" <<<"$want" && grep -qixF "$dll=$MX_SYS\\MxHelp.dl\$" <<<"$want" ||

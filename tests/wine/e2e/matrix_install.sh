@@ -13,6 +13,8 @@
 #                   directory page, the installed folder taken, every file
 #                   replaced (the older C file too), the second log file
 #                   Unsu01.su registered, no new folder or driver recorded
+#                   but the first log's folders carried into it, the
+#                   first log file gone
 #   side_by_side    a second product beside the first: both registered,
 #                   uninstalling the second leaves the first as it was
 set -u
@@ -79,12 +81,17 @@ upgrade() {
     mx_next "upgrade: copy page (when done)"
     wz_wait_page "$WZ_DETAILS_BUTTON"
     mx_finish setup 0
-    # No folder is new, and the driver service was there already.
-    MX_NEW_DIRS='' MX_DRIVER_LETTER=n mx_expect_installed "upgrade" "$MX_TARGET\\Unsu01.su"
-    # The first installation's log stays, as it was.
-    local before
-    before=$(grep "Unsu\\.su " "$TB_LOG/snapshot-upgrade.files")
-    tb_expect "upgrade: the first log file" "$before" "$(mx_snapshot upgrade.check; grep "Unsu\\.su " "$TB_LOG/snapshot-upgrade.check.files")"
+    # No folder is new, and the driver service was there already; the log
+    # carries the folders the first installation made, and that
+    # installation's log is gone.
+    MX_NEW_DIRS='' MX_DRIVER_LETTER=n MX_CARRIED=$(upgrade_carried) \
+        mx_expect_installed "upgrade" "$MX_TARGET\\Unsu01.su"
+    en_absent "upgrade: the first log file, carried into the upgrade's" "$MX_TARGET\\Unsu.su"
+}
+
+# The first installation's records an upgrade did not write: its folders.
+upgrade_carried() {
+    printf '%s\n' "D=$MX_TARGET" "D=$MX_TARGET\\Docs" "D=$(mx_programs)\\Matrix Product" "D=$MX_TARGET\\Data"
 }
 
 # A second product with its own folder and files, beside the first.
@@ -115,7 +122,7 @@ side_by_side() {
     un_end uninstall2 0
     # Unsu.exe was written again by the second product, with the same bytes and time.
     mx_expect_snapshot "after uninstalling the second product" second
-    MX_NEW_DIRS='' MX_DRIVER_LETTER=n MX_VERSION=2 \
+    MX_NEW_DIRS='' MX_DRIVER_LETTER=n MX_VERSION=2 MX_CARRIED=$(upgrade_carried) \
         mx_expect_installed "the first product after the second's uninstall" "$MX_TARGET\\Unsu01.su"
 }
 

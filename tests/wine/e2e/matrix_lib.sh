@@ -203,6 +203,8 @@ mx_expected_records() {
     echo 'X=.mxd'
     echo 'Y=MatrixProduct.Document'
     if mx_is_nt; then echo "${MX_DRIVER_LETTER:-N}=$MX_DRIVER"; else echo "V=$MX_VXD"; fi
+    # An upgrade's log carries the earlier log's records it did not write.
+    [ -n "${MX_CARRIED:-}" ] && printf '%s\n' "$MX_CARRIED"
     echo "U=$MX_UNSU /U:$log"
 }
 

@@ -4,7 +4,8 @@
 # A package that needs a restart, installed by hand; Finish asks
 # "MsgQueryReboot" (Yes the default):
 #   - Cancel keeps the finish page, and Finish asks again;
-#   - No ends the run without a restart, exit 0, the installation in place;
+#   - No ends the run without a restart, exit 3010 (done, restart
+#     required), the installation in place;
 #   - Yes asks the system to restart.  Wine's answer differs by presentation:
 #     as Windows 98 (ExitWindowsEx) it ends the session's programs, so the
 #     run ends at once; as NT (InitiateSystemShutdownA) it does nothing, so
@@ -28,7 +29,7 @@ restart_question() {
 }
 
 cancel_then_no() {
-    tb_start setup "$exe"
+    tb_start_code setup "$exe"
     mx_hand_install
     restart_question "Cancel"
     wz_answer Cancel
@@ -36,8 +37,8 @@ cancel_then_no() {
     restart_question "No"
     wz_answer '&No'
     wz_gone
-    tb_wait setup
-    tb_expect "No: exit code" 0 "$?"
+    tb_wait_code setup
+    tb_expect "No: exit code (done, restart required)" 3010 "$TB_CODE"
     mx_expect_installed "after No"
 }
 

@@ -7,9 +7,10 @@
 #   - a first registration into C:\Prog\: Unsu.exe is the package's program
 #     image, the log file is the script, "MS" and the U record imploded, the
 #     key holds DisplayName (blanks kept) and UninstallString, both files
-#     carry the package file time; a second one writes Unsu01.su; an empty
-#     target folder puts the log into the Windows folder, and so does a
-#     target folder too long for the command's log path;
+#     carry the package file time; a second one writes Unsu01.su, carries
+#     the first log's records and deletes that log; an empty target folder
+#     puts the log into the Windows folder, and so does a target folder too
+#     long for the command's log path;
 #   - when Unsu.su and Unsu01..98 all exist: "MsgErrCopyFile", nothing is
 #     overwritten or written, no key, no U record;
 #   - Unsu.exe cannot be created: the same;
@@ -57,7 +58,7 @@ register second 'C:\Prog\'
 tb_expect "second: log path" 'C:\Prog\Unsu01.su' "$(field log_path)"
 tb_expect "second: UninstallString" "$unsu /U:C:\\Prog\\Unsu01.su" "$(tb_reg_query "$key" UninstallString)"
 rg_expect_log "second" 'C:\Prog\Unsu01.su' "U=$unsu /U:C:\\Prog\\Unsu01.su"
-rg_expect_log "second leaves the first" 'C:\Prog\Unsu.su' "U=$unsu /U:C:\\Prog\\Unsu.su"
+[ -e "$(tb_unix_path 'C:\Prog\Unsu.su')" ] && tb_fail "second: the first log was left behind"
 
 register empty ''
 tb_expect "empty target: log path" 'C:\windows\Unsu.su' "$(field log_path)"
@@ -98,7 +99,7 @@ tb_wait noprogram
 out=$(tr -d '\r' <"$TB_LOG/noprogram.out")
 tb_expect "no program: result" 0 "$(field result)"
 tb_expect "no program: no U record" "" "$(records)"
-[ -e "$(tb_unix_path 'C:\Prog\Unsu02.su')" ] && tb_fail "no program: a log file was written"
+[ -e "$(tb_unix_path 'C:\Prog\Unsu.su')" ] && tb_fail "no program: a log file was written"
 tb_reg_query "$key" && tb_fail "no program: the key was created"
 rmdir "$(tb_unix_path "$unsu")"
 
@@ -133,8 +134,8 @@ tb_expect "the key's access list" "denied: 1" "$denied"
 register refused 'C:\Prog\'
 tb_expect "key refused: result" 1 "$(field result)"
 tb_expect "key refused: failure passed over" 1 "$(field failure_passed_over)"
-tb_expect "key refused: the U record still names the command" "U=$unsu /U:C:\\Prog\\Unsu02.su;" "$(records)"
-rg_expect_log "key refused" 'C:\Prog\Unsu02.su' "U=$unsu /U:C:\\Prog\\Unsu02.su"
+tb_expect "key refused: the U record still names the command" "U=$unsu /U:C:\\Prog\\Unsu.su;" "$(records)"
+rg_expect_log "key refused" 'C:\Prog\Unsu.su' "U=$unsu /U:C:\\Prog\\Unsu.su"
 tb_stop_prefix || tb_fail "the prefix did not stop cleanly"
 tb_regfile_query "$key" UninstallString >/dev/null && tb_fail "key refused: UninstallString was set"
 tb_regfile_query "$key" DisplayName >/dev/null && tb_fail "key refused: DisplayName was set"

@@ -7,8 +7,9 @@
 #   system starts it (the log path has blanks, unquoted), and confirmed.
 # auto: "/A"; Wine's own list of installed software (`uninstaller --list`)
 #   names the product by its DisplayName and `uninstaller --remove` starts
-#   its command; then a second installation writes Unsu01.su and finds the
-#   driver service as existing.
+#   its command; then a second installation writes Unsu01.su, carrying the
+#   first log's records (it deletes that log), and finds the driver service
+#   as existing.
 # Both check Unsu.exe (the program image), the log file (the script, "MS"
 # and the records, U last), the registration's exact values, the NT driver
 # service (type, start, group, tag, image) or the 98 "StaticVxd" value, and
@@ -74,6 +75,9 @@ if [ "$mode" = auto ]; then
     command=$(rt_registered "$title")
     tb_expect "second UninstallString" "$unsu /U:$target\\Unsu01.su" "$command"
     mapfile -t second < <(rt_log_records "$target\\Unsu01.su")
+    rt_exists "$target\\Unsu.su" && tb_fail "second: the first log was left behind"
+    grep -qxF "D=$target" < <(printf '%s\n' "${second[@]}") || tb_fail "second: the first log's folder not carried: ${second[*]}"
+    tb_expect "second: U last" "U=$command" "${second[-1]}"
     if [ "$platform" = nt ]; then
         grep -qxF "n=$driver" < <(printf '%s\n' "${second[@]}") || tb_fail "second: no n record: ${second[*]}"
     fi
@@ -84,11 +88,11 @@ if [ "$mode" = auto ]; then
     tb_wait remove
     tb_expect "uninstaller --remove: exit code" 0 "$?"
     records=("${second[@]}")
-    # The second log names no folder (they all existed) and not the first
-    # log file: that file stays, and with it the target folder.
+    # The second run found every folder, but its log carries the first
+    # log's records (its folders among them) and the first log is gone:
+    # one uninstall removes the product, the target folder too.
     tb_expect "folders the uninstaller reported" 0 "$RT_KEPT_FOLDERS"
-    rest=$(find "$(tb_unix_path "$target")" -mindepth 1 -printf '%P\n' | tr '\n' ' ')
-    tb_expect "what stays in the target folder" "Unsu.su " "$rest"
+    rt_exists "$target" && tb_fail "the target folder stays: $(find "$(tb_unix_path "$target")" -printf '%P ')"
 else
     rt_uninstall remove "$command" 0
 fi

@@ -5,9 +5,9 @@
 # The earlier installation lies in a folder the user chose (not the
 # default).  The upgrade finds it through its registration and installs
 # into that folder; the registration then names the upgrade's log
-# (Unsu01.su), and removing through it takes what that log names.  What
-# only the earlier log names stays: its own files and its log file Unsu.su
-# (and with them the folder).
+# (Unsu01.su), which carries what only the earlier log named (its own
+# file, the folders it made), and the earlier log Unsu.su is gone.  One
+# removal through it takes everything, the folder too.
 set -u
 platform=${1:?usage: roundtrip_upgrade.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -33,10 +33,13 @@ tb_expect "v2: installed into the earlier folder" "Up Test: T|v2only.txt" \
 tb_expect "v2: app.exe replaced" "Up Test: T|app.exe" "$(tr -d '\r' <"$(tb_unix_path "$folder\\app.exe")")"
 rt_exists "C:\\Program Files\\Up Test" && tb_fail "v2: the default folder was used"
 mapfile -t records < <(rt_log_records "$folder\\Unsu01.su")
+rt_exists "$folder\\Unsu.su" && tb_fail "v2: the earlier log was left behind"
+tb_expect "v2: the log names both runs' files and the earlier folders" \
+    "F=$folder\\app.exe F=$folder\\v2only.txt D=C:\\Chosen Place D=$folder F=$folder\\v1only.txt U=$command" \
+    "${records[*]}"
 
 rt_uninstall remove "$command" 0
 rt_expect_removed "after the upgrade's removal" "${records[@]}"
-rest=$(find "$(tb_unix_path "$folder")" -mindepth 1 -printf '%P ' | tr ' ' '\n' | sort | tr '\n' ' ')
-tb_expect "what stays of the earlier installation" "Unsu.su v1only.txt " "$rest"
+rt_exists 'C:\Chosen Place' && tb_fail "the folders stay: $(find "$(tb_unix_path 'C:\Chosen Place')" -printf '%P ')"
 tb_reg_query "$(rt_key 'Up Test')" && tb_fail "still registered after the removal"
-echo "upgrade on $platform: found '$folder', registered the upgrade's log; left: $rest"
+echo "upgrade on $platform: found '$folder', one log naming both runs; the removal left nothing"

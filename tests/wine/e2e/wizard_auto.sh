@@ -61,11 +61,11 @@ refused_by_itself "Bad folder"
 # 3. A restart due: the unattended run installs, asks nothing, restarts
 #    nothing and ends by itself after the finish page's timer.
 exe=$(wz_package auto_restart 'NeededRestartNT = Y' 'NeededRestart95 = Y' 'Item01 = T|Readme.txt')
-tb_start setup "$exe" /A
+tb_start_code setup "$exe /A"
 wz_wait_page "$WZ_DETAILS_BUTTON"   # left 1,555 ms later: too soon to read every control on a busy machine
 TB_ROBOT_WAIT_MS=10000 wz_gone
 TB_ROBOT_DIAG=0 TB_ROBOT_WAIT_MS=500 tb_robot msgbox "$WZ_CAPTION" >/dev/null 2>&1 && tb_fail "a question was shown"
-tb_wait setup
-tb_expect "exit code of an unattended install with a restart due" "$WZ_EXIT_DONE" "$?"
+tb_wait_code setup
+tb_expect "exit code of an unattended install with a restart due" 3010 "$TB_CODE"
 [ -f "$(tb_unix_path 'C:\Program Files\Wizard Test\Readme.txt')" ] || tb_fail "the unattended run installed nothing"
-echo "unattended install with a restart due: no question, no restart, exit 0"
+echo "unattended install with a restart due: no question, no restart, exit 3010"

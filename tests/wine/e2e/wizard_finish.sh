@@ -19,7 +19,7 @@ visible() {
 }
 
 exe=$(wz_package finish 'NeededRestartNT = Y' 'NeededRestart95 = Y' 'Item01 = T|Readme.txt')
-tb_start setup "$exe"
+tb_start_code setup "$exe"
 wz_to_copy_page
 wz_expect_enabled "copy page, when done: Next" $WZ_NEXT 1
 wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the copy page"
@@ -55,6 +55,6 @@ wz_robot click '#12325' >/dev/null || tb_fail "cannot press Finish again"
 wz_expect_message "restart question again" "Restart now?" question 6
 wz_answer '&No'
 wz_gone
-tb_wait setup
-tb_expect "exit code after Finish without a restart" "$WZ_EXIT_DONE" "$?"
+tb_wait_code setup
+tb_expect "exit code after Finish without a restart (done, restart required)" 3010 "$TB_CODE"
 echo "finish page on $platform: texts, details toggle, restart question Cancel then No"

@@ -97,7 +97,7 @@ cancel_run asks
 no_product_files
 
 # "Upgrade" with nothing installed: refused every time, and no directory page.
-tb_start setup "$(wz_package upgrade 'Upgrade = Y Readme.txt')"
+tb_start setup "$(wz_package upgrade 'Upgrade = Y Readme.txt' 'Item01 = T|Readme.txt')"
 wz_wait_page "$WZ_EXPLANATION"
 refused_with "Not installed"
 refused_with "Not installed"
