@@ -72,8 +72,12 @@ failed_upgrade() {
     tb_start setup "$exe" /A
     tb_wait setup
     tb_expect "upgrade once the file is released: exit code" 0 "$?"
-    MX_NEW_DIRS='' MX_DRIVER_LETTER=n mx_expect_installed "upgrade once the file is released" \
-        "$MX_TARGET\\Unsu01.su"
+    # The log carries the folders the first installation made; its own log went.
+    MX_NEW_DIRS='' MX_DRIVER_LETTER=n \
+        MX_CARRIED=$(printf '%s\n' "D=$MX_TARGET" "D=$MX_TARGET\\Docs" "D=$(mx_programs)\\Matrix Product" \
+            "D=$MX_TARGET\\Data") \
+        mx_expect_installed "upgrade once the file is released" "$MX_TARGET\\Unsu01.su"
+    en_absent "upgrade: the first log file, carried into the upgrade's" "$MX_TARGET\\Unsu.su"
     tb_expect "upgrade: no journal left" "" "$(ud_journals)"
     [ -z "$(cd "$(tb_unix_path "$MX_TARGET")" && find . -name '*.su~*')" ] || tb_fail "upgrade: a kept copy stayed"
     MX_VERSION=1
