@@ -38,6 +38,15 @@
  *    "MsgErrCopyFile" with the log's path and sets LogFullStop: the
  *    sequence stops and rolls back, and the run ends with 7.  Registered
  *    without its log, the product could never be removed.
+ *  - The registration holds the SHA-256 of the log file as written
+ *    (LOG_SUM_VALUE, uninstall/log_sum.h), set once the file is complete;
+ *    the uninstaller refuses a log that no longer adds up to it.  Writing
+ *    the key's values removes an earlier installation's sum first, and the
+ *    new one is set only in a registration this run wrote: a sum in a key
+ *    whose command names another log would lock that log out.  A sum that
+ *    cannot be set sets FailurePassedOver.  The log is complete before the
+ *    key is written, so the sum is written with the command (an earlier
+ *    one journaled and overwritten, not deleted), right after it.
  *  - A re-install or upgrade over a registered installation of the same
  *    product stores one log naming what both installed (earlier_log_w32.h),
  *    and the earlier log goes once the new registration is complete
@@ -61,11 +70,14 @@
 #include "package/text.h"
 #include "startup/known_folders.h"
 #include "uninstall/log.h"
+#include "uninstall/log_sum.h"
 #include "uninstall/uninstall_engine_w32.h"
 #include "wizard/wizard_messages_w32.h"
 #include "wizard/wizard_state.h"
 
 #define RECORD_FRAME_LENGTH 4   /* a record's letter, "=", and CR LF around its value */
+
+static char WrittenLogSum[LOG_SUM_TEXT_SIZE];   /* the sum of the log file as written */
 
 /* FileExists: a directory search for the exact path finds an entry. */
 static int PathExists(void *, const char *path)
@@ -161,7 +173,8 @@ static int SetTextValue(const char *keyPath, const char *name, const char *text)
 /* The registration: "DisplayName" (the Title), "UninstallString" (the
  * command) and, for deployment tools, "QuietUninstallString" (the same
  * command with "/S"; the key is deleted whole by the uninstall), each with
- * its earlier value journaled.  Returns 1 when all three were set. */
+ * and the sum of the log as written (LOG_SUM_VALUE), each with its earlier
+ * value journaled.  Returns 1 when all four were set. */
 static int RegisterInUninstallList(const char *command, const char *uninstaller, const char *logPath)
 {
     char keyPath[UNINSTALL_KEY_SIZE];
@@ -169,17 +182,28 @@ static int RegisterInUninstallList(const char *command, const char *uninstaller,
     if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath) ||
         !BuildQuietUninstallCommand(uninstaller, logPath, quiet, sizeof quiet))
         return 0;
-    return SetTextValue(keyPath, "DisplayName", Title) && SetTextValue(keyPath, "UninstallString", command) &&
-           SetTextValue(keyPath, "QuietUninstallString", quiet);
+    /* The command first: once it names this run's log, that log's sum
+     * follows at once, over an earlier installation's. */
+    if (!SetTextValue(keyPath, "DisplayName", Title) || !SetTextValue(keyPath, "UninstallString", command))
+        return 0;
+    int sum = SetTextValue(keyPath, LOG_SUM_VALUE, WrittenLogSum);
+    int set = SetTextValue(keyPath, "QuietUninstallString", quiet) && sum;
+    return set;
 }
 
 /* Implode text (the whole text buffer, or it with an earlier log's
  * records carried in) into the open log file; 1 when it was all written. */
 static int WriteLogFile(HANDLE log, const char *text)
 {
-    FileSeam seam;
-    HandleSeam(&seam, &log, 0);
-    return ImplodeMemoryToFile(&seam, (const uint8_t *)text, (long)strlen(text)) >= 0;
+    FileSeam file, seam;
+    SummingSeamState summing;
+    LogSum sum;
+    HandleSeam(&file, &log, 0);
+    StartLogSum(&sum);
+    SummingSeam(&seam, &summing, &file, &sum);   /* the sum of the bytes as stored */
+    int written = ImplodeMemoryToFile(&seam, (const uint8_t *)text, (long)strlen(text)) >= 0;
+    FinishLogSum(&sum, WrittenLogSum);
+    return written;
 }
 
 /*

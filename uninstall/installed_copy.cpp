@@ -46,29 +46,73 @@ int ParseUninstallString(const char *value, char *path, size_t size)
  * every writer, tested by no reader), the value from byte 2 up to the CR,
  * then LF.  A value holds no CR or LF.
  */
-int FirstFileRecord(const char *text, char *value, size_t size)
+/* The length of the value of the complete F record at line, or -1 when
+ * line is no such record. */
+static long FileRecordValueLength(const char *line)
+{
+    const char *lf = strchr(line, '\n');
+    if (line[0] != 'F' || lf == NULL)
+        return -1;
+    const char *cr = (const char *)memchr(line, '\r', (size_t)(lf - line));
+    if (cr == NULL || cr + 1 != lf || cr - line < 2)
+        return -1;
+    return (long)(cr - line) - 2;
+}
+
+/* 1 when the n bytes at value end in a backslash and name, letters
+ * compared without regard to case (ASCII), as Windows compares names. */
+static int EndsInName(const char *value, size_t n, const char *name)
+{
+    size_t length = strlen(name);
+    if (length == 0 || length + 1 > n || value[n - length - 1] != '\\')
+        return 0;
+    for (size_t i = 0; i < length; i++) {
+        char a = value[n - length + i], b = name[i];
+        if (a >= 'a' && a <= 'z')
+            a = (char)(a - 32);
+        if (b >= 'a' && b <= 'z')
+            b = (char)(b - 32);
+        if (a != b)
+            return 0;
+    }
+    return 1;
+}
+
+/* The first complete F record behind the "MS" line for which name is NULL
+ * or the value ends in a backslash and name; its value goes into value.
+ * Results as FirstFileRecord. */
+static int FindFileRecord(const char *text, const char *name, char *value, size_t size)
 {
     long start = FindLogStart(text);
     if (start < 0)
         return Refuse(value, size);
     for (const char *line = text + start; *line != 0;) {
-        const char *lf = strchr(line, '\n');
-        if (line[0] == 'F' && lf != NULL) {
-            const char *cr = (const char *)memchr(line, '\r', (size_t)(lf - line));
-            if (cr != NULL && cr + 1 == lf && cr - line >= 2) {
-                size_t n = (size_t)(cr - line) - 2;
-                if (n + 1 > size)
-                    return Refuse(value, size);
-                memcpy(value, line + 2, n);
-                value[n] = 0;
-                return 1;
-            }
+        long n = FileRecordValueLength(line);
+        if (n >= 0 && (name == NULL || EndsInName(line + 2, (size_t)n, name))) {
+            if ((size_t)n + 1 > size)
+                return Refuse(value, size);
+            memcpy(value, line + 2, (size_t)n);
+            value[n] = 0;
+            return 1;
         }
+        const char *lf = strchr(line, '\n');
         if (lf == NULL)
             break;   /* the text ends inside this line */
         line = lf + 1;
     }
     return Refuse(value, size);
+}
+
+int FirstFileRecord(const char *text, char *value, size_t size)
+{
+    return FindFileRecord(text, NULL, value, size);
+}
+
+int FileRecordNaming(const char *text, const char *upgradeFileName, char *value, size_t size)
+{
+    if (upgradeFileName[0] == 0)
+        return Refuse(value, size);
+    return FindFileRecord(text, upgradeFileName, value, size);
 }
 
 /* Copy the first n bytes of text into out as a terminated text; 0 when they

@@ -1,7 +1,7 @@
 /*
  * installed_copy.h -- the text work of installed-copy detection: the two
- * forms of a registration's "UninstallString", the first file record of an
- * installed log, and the paths built from it.
+ * forms of a registration's "UninstallString", the file records of an
+ * installed log that locate the upgrade file, and the paths built from them.
  *
  * Nothing here touches a file or the registry; installed_copy_w32.cpp reads
  * the registration and the log and asks the system whether the paths these
@@ -52,6 +52,18 @@ int ParseUninstallString(const char *value, char *path, size_t size);
  * such record, or the value does not fit (value is emptied then).
  */
 int FirstFileRecord(const char *text, char *value, size_t size);
+
+/*
+ * The value of the first complete F record (as FirstFileRecord reads them)
+ * whose value ends in a backslash and upgradeFileName, its own folders
+ * included ("C:\Prog\bin\app.exe" names "app.exe" and "bin\app.exe", not
+ * "p.exe"), letters compared without regard to case.  That is the upgrade
+ * file's path, for an installation whose first F record lies in another
+ * folder.  Returns 1 with the value in value (size bytes), or 0 (value
+ * emptied) when there is no such record, the name is empty or the value
+ * does not fit.
+ */
+int FileRecordNaming(const char *text, const char *upgradeFileName, char *value, size_t size);
 
 /*
  * The upgrade file's path: recordValue cut right after its last backslash

@@ -1,14 +1,20 @@
 /*
  * installed_copy_w32.cpp -- find the installation an upgrade package is
  * meant to upgrade: its uninstall registration names its log, the log's
- * first F record names its folder, and the upgrade file must be there and
- * replaceable.  Then that folder becomes the TargetFolder.
+ * first F record (or the F record naming the upgrade file) names its
+ * folder, and the upgrade file must be there and replaceable.  Then that folder becomes the TargetFolder.
  *
  * The installed log is read into a buffer of its own; the SetupScript and
  * its LogStart stay as they are.  Detection shows no message: the welcome
  * page turns the result into one.
  *
  * Choices made here:
+ *   - when the first F record's folder does not hold the upgrade file, the
+ *     first F record that names it ("...\app.exe", or "...\bin\app.exe"
+ *     for "bin\app.exe") locates it: an installation whose first item lies
+ *     in a subfolder is found.  The folder is, as for the first record,
+ *     the one that holds the upgrade file, so both ways give one folder
+ *     for one installation;
  *   - a stored log that does not expand to its end (damaged, cut short, or
  *     longer than the buffer) counts as no installed copy, as does an older
  *     package whose first segment is longer than the buffer: a log read only
@@ -35,6 +41,7 @@
 #include "startup/known_folders.h"
 #include "uninstall/installed_copy.h"
 #include "uninstall/log.h"
+#include "uninstall/log_sum.h"
 #include "uninstall/removal_plan.h"
 
 static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -42,6 +49,8 @@ static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVer
 /* The installed copy's script and log.  One byte beyond the 32,000 that are
  * read stays NUL, so a text that fills them still ends. */
 static char InstalledText[SCRIPT_BUFFER_SIZE + 1];
+
+char InstalledLogSum[LOG_SUM_TEXT_SIZE];
 
 /* True when a directory search for the exact path finds an entry (a folder too). */
 static int FileExists(const char *path)
@@ -95,12 +104,20 @@ static int ExpandInstalledLog(const char *path)
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    FileSeam seam;
-    HandleSeam(&seam, &file, 0);
+    FileSeam handle, seam;
+    SummingSeamState summing;
+    LogSum sum;
+    HandleSeam(&handle, &file, 0);
+    SummingSeam(&seam, &summing, &handle, &sum);
+    InstalledLogSum[0] = 0;
     long length = seam.Seek(seam.ctx, 0, SEAM_END);
     long expanded = -1;
-    if (length >= 0 && seam.Seek(seam.ctx, 0, SEAM_SET) == 0)
+    if (length >= 0 && seam.Seek(seam.ctx, 0, SEAM_SET) == 0) {
+        StartLogSum(&sum);   /* the very bytes expanded, from the start */
         expanded = ExplodeFileToMemory((uint8_t *)InstalledText, SCRIPT_BUFFER_SIZE, &seam, length);
+        if (ReadToEnd(&seam))
+            FinishLogSum(&sum, InstalledLogSum);
+    }
     CloseHandle(file);   /* nothing to do if close fails */
     return expanded >= 0;
 }
@@ -139,11 +156,27 @@ done:
     return result;
 }
 
+/*
+ * The upgrade file of the installed log in InstalledText, into path (size
+ * bytes): the first F record's folder followed by the UpgradeFileName
+ * when that exists; else the first F record that names the
+ * UpgradeFileName, when its file exists (an installation whose first item
+ * lies in another folder, "T|bin\app.exe" before "T|app.exe").  Returns
+ * 1, or 0 when neither is there.
+ */
+static int LocateUpgradeFile(const char *upgradeFileName, char *path, size_t size)
+{
+    char record[LOG_VALUE_SIZE];
+    if (FirstFileRecord(InstalledText, record, sizeof record) &&
+        BuildUpgradeFilePath(record, upgradeFileName, path, size) && FileExists(path))
+        return 1;
+    return FileRecordNaming(InstalledText, upgradeFileName, path, size) && FileExists(path);
+}
+
 int ReadInstalledFolder(const char *upgradeFileName, char *folder, size_t folderSize)
 {
     char value[UNINSTALL_STRING_SIZE + 1];
     char path[UNINSTALL_STRING_SIZE];
-    char record[LOG_VALUE_SIZE];
     char upgradePath[UPGRADE_PATH_SIZE];
     if (folderSize > 0)
         folder[0] = 0;
@@ -162,9 +195,7 @@ int ReadInstalledFolder(const char *upgradeFileName, char *folder, size_t folder
     default:
         return 0;
     }
-    if (!FirstFileRecord(InstalledText, record, sizeof record) ||
-        !BuildUpgradeFilePath(record, upgradeFileName, upgradePath, sizeof upgradePath) ||
-        !FileExists(upgradePath))
+    if (!LocateUpgradeFile(upgradeFileName, upgradePath, sizeof upgradePath))
         return 0;
     return UpgradeFileFolder(upgradePath, folder, folderSize);
 }

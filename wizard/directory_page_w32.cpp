@@ -11,6 +11,10 @@
  * creates the missing levels and logs them (wizard/folder_test.h decides).
  * A folder typed without its drive or share is refused: relative to the
  * current folder, it would not name the same place for the uninstaller.
+ * The field takes at most 111 characters (EM_LIMITTEXT), and a longer
+ * folder chosen in the browse dialog is refused with "MsgBadDirName", as
+ * the folder test refuses any longer text: a cut folder would be another
+ * folder, created and installed into without a word.
  * Once copying has begun the page only shows the folder.  A folder given
  * with "/D=" is the field's first text instead of the default folder, and
  * the silent run tests it with the same TestTargetFolder.
@@ -99,8 +103,12 @@ static void BrowseForFolder(HWND page)
     if (chosen == NULL)
         return;
     path[0] = 0;
-    if (SystemDll.SHGetPathFromIDListA(chosen, path) && path[0] != 0)
-        SetDlgItemTextA(page, IDC_FOLDER_FIELD, path);
+    if (SystemDll.SHGetPathFromIDListA(chosen, path) && path[0] != 0) {
+        if (FolderFieldTakes(path))
+            SetDlgItemTextA(page, IDC_FOLDER_FIELD, path);
+        else   /* longer than the field holds: refused as the folder test refuses, never cut */
+            ShowWizardMessage(page, "MsgBadDirName", MB_ICONINFORMATION);
+    }
     IMalloc *shellMemory;
     if (SUCCEEDED(SystemDll.SHGetMalloc(&shellMemory))) {
         shellMemory->Free(chosen);
@@ -120,6 +128,9 @@ static INT_PTR OnDirectoryCreate(HWND page)
     static const int texts[] = { IDC_EXPLANATION, IDC_FOLDER_LABEL, IDC_FOLDER_FIELD,
                                  IDC_DEFAULT_BUTTON, IDC_BROWSE_BUTTON, IDC_STATUS_TEXT };
     ApplyPageFonts(page, texts, 6, IDC_FOLDER_FIELD);
+    /* Typing stops at the characters the folder test takes, so no folder
+     * is ever tested or created under a cut name. */
+    SendDlgItemMessageA(page, IDC_FOLDER_FIELD, EM_LIMITTEXT, FOLDER_FIELD_LIMIT, 0);
     SetScriptText(page, IDC_EXPLANATION, "MsgExpl2a");
     SetScriptText(page, IDC_FOLDER_LABEL, "MsgGetDir2");
     SetDlgItemTextA(page, IDC_FOLDER_FIELD, CommandLineFolderGiven ? CommandLineFolder : DefaultTargetFolder);

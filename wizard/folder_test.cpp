@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "package/name_rules.h"
 #include "package/text.h"
 
 #define MAX_FOLDER_NAME 255
@@ -38,39 +39,12 @@ size_t FolderRootLength(const char *folder)
     return end != NULL ? (size_t)(end - folder) : strlen(folder);
 }
 
-static int IsDeviceName(const char *name, size_t length)
-{
-    static const char *const devices[] = { "CON", "PRN", "AUX", "NUL" };
-    size_t base = 0;
-    while (base < length && name[base] != '.')
-        base++;
-    char upper[5] = { 0 };
-    if (base < 3 || base > 4)
-        return 0;
-    for (size_t i = 0; i < base; i++)
-        upper[i] = (name[i] >= 'a' && name[i] <= 'z') ? (char)(name[i] - 'a' + 'A') : name[i];
-    if (base == 3) {
-        for (const char *device : devices)
-            if (memcmp(upper, device, 3) == 0)
-                return 1;
-        return 0;
-    }
-    return (memcmp(upper, "COM", 3) == 0 || memcmp(upper, "LPT", 3) == 0) &&
-           upper[3] >= '1' && upper[3] <= '9';
-}
-
 int IsValidFolderName(const char *name, size_t length)
 {
-    if (length == 0 || length > MAX_FOLDER_NAME)
-        return 0;
-    for (size_t i = 0; i < length; i++) {
-        unsigned char c = (unsigned char)name[i];
-        if (c < 32 || strchr("<>:\"/\\|?*", c) != NULL)
-            return 0;
-    }
-    if (name[length - 1] == ' ' || name[length - 1] == '.')
-        return 0;
-    return !IsDeviceName(name, length);
+    /* The item destinations' name rule; "." and "..", steps there, end in
+     * a period here. */
+    return length != 0 && length <= MAX_FOLDER_NAME && name[length - 1] != '.' &&
+           CheckNamePart(name, length) == NameSound;
 }
 
 /* 1 when every level of folder behind its root (root characters) is a
@@ -110,10 +84,20 @@ static int MissingFolderAccepted(const char *folder, FolderProbe probe, void *ct
     }
 }
 
+int FolderFieldTakes(const char *field)
+{
+    size_t length = strlen(field);
+    if (length > 0 && field[length - 1] == '\\')
+        length--;
+    return length <= FOLDER_FIELD_LIMIT;
+}
+
 int DecideTargetFolder(const char *field, FolderProbe probe, void *ctx, char *target, size_t size)
 {
-    char folder[FOLDER_FIELD_LIMIT + 1];
-    CopyText(folder, sizeof folder, field);   /* longer text is cut: only 111 characters count */
+    char folder[FOLDER_FIELD_LIMIT + 2];
+    if (!FolderFieldTakes(field))
+        return 0;   /* cut, it would name another folder */
+    CopyText(folder, sizeof folder, field);   /* fits: checked above */
     size_t length = strlen(folder);
     if (length > 0 && folder[length - 1] == '\\')
         folder[length - 1] = 0;

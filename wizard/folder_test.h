@@ -12,7 +12,7 @@
 
 #include "package/core_types.h"
 
-#define FOLDER_FIELD_LIMIT 111   /* characters of the field that are tested; the rest is cut */
+#define FOLDER_FIELD_LIMIT 111   /* characters of a folder the test takes; a longer one is refused */
 #define TEST_FILE_NAMES    100   /* "UMBA.TST", then "UMBA1.TST" to "UMBA99.TST" */
 #define TEST_NAME_SIZE     16    /* a test file name, its backslash and its NUL */
 
@@ -37,8 +37,16 @@ typedef int (*FolderProbe)(void *ctx, const char *folder);
 int TestFileName(int n, char *out, size_t size);
 
 /*
- * Decide the target folder for the field's text.  The field is cut to 111
- * characters and one trailing backslash is removed.  A folder that is not
+ * 1 when the folder test takes a text of that length: at most 111
+ * characters once one trailing backslash is removed.  The field holds no
+ * more (EM_LIMITTEXT); a longer folder from the browse dialog or "/D=" is
+ * refused, never cut into the name of another folder.
+ */
+int FolderFieldTakes(const char *field);
+
+/*
+ * Decide the target folder for the field's text.  A text FolderFieldTakes
+ * refuses is refused without a probe; one trailing backslash is removed.  A folder that is not
  * an absolute path (a drive's root "C:" or a share "\\server\share" first)
  * is refused without a probe: relative to the current folder, or to the
  * current drive ("\Acme", "C:Acme"), it would make the item paths, the log

@@ -144,10 +144,13 @@ static INT_PTR OnWelcomeNotify(HWND page, const NMHDR *note)
         return TRUE;
     }
     case PSN_QUERYCANCEL:
-        if (DirectoryPageSeen) {
+        /* Once copying has begun a cancel rolls the installation back, so
+         * it is asked here as on every other page, also in a wizard
+         * without a directory page (Back from the finished copy). */
+        if (DirectoryPageSeen || CopyingStarted) {
             SetPageResult(page, ConfirmCancel(page) ? FALSE : TRUE);
         } else {
-            CancelRequested = 1;   /* nothing chosen yet: no question */
+            CancelRequested = 1;   /* nothing chosen or changed yet: no question */
             SetPageResult(page, FALSE);
         }
         return TRUE;

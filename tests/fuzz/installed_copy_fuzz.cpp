@@ -11,6 +11,7 @@
 // no CR or LF, and every path built fits its buffer and ends where it says.
 #include <cstdint>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -77,6 +78,22 @@ void CheckStaleMatch(const char *value)
 void CheckLog(const char *text, const char *upgradeName)
 {
     std::vector<char> value(512);
+    // The record naming the upgrade file: a whole F record line whose value
+    // ends in a backslash and the name, in any case.
+    if (FileRecordNaming(text, upgradeName, value.data(), value.size())) {
+        std::string named = value.data(), name = upgradeName;
+        Check(named.size() > name.size() && named[named.size() - name.size() - 1] == '\\');
+        for (size_t i = 0; i < name.size(); i++)
+            Check(toupper((unsigned char)named[named.size() - name.size() + i]) == toupper((unsigned char)name[i]));
+        std::string tail = named + "\r\n";
+        bool seen = false;
+        for (const char *at = std::strstr(text, tail.c_str()); at != nullptr && !seen;
+             at = std::strstr(at + 1, tail.c_str()))
+            seen = at - text >= 3 && at[-3] == '\n' && at[-2] == 'F';
+        Check(seen);
+    } else {
+        Check(value[0] == 0);
+    }
     if (!FirstFileRecord(text, value.data(), value.size())) {
         Check(value[0] == 0);
         return;

@@ -1,6 +1,7 @@
 // folder_test_test.cpp -- the directory page's folder decision over a made-up file system.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -101,20 +102,29 @@ TEST(DecideTargetFolder, AMissingFolderIsDecidedByItsNearestExistingParent) {
               disk.probed);
 }
 
-TEST(DecideTargetFolder, OnlyThe111FirstCharactersAreTestedAndTaken) {
-    std::string folder = "C:\\Program Files\\Acme\\" + std::string(120, 'x');
+TEST(DecideTargetFolder, AFolderLongerThan111CharactersIsRefusedNotCut) {
     FakeDisk disk = StandardDisk();
-    disk.folders[folder.substr(0, FOLDER_FIELD_LIMIT)] = FolderWritable;
-    char target[FOLDER_TEXT_SIZE] = "";
-    ASSERT_EQ(1, DecideTargetFolder(folder.c_str(), ProbeFake, &disk, target, sizeof target));
-    EXPECT_EQ(folder.substr(0, FOLDER_FIELD_LIMIT) + "\\", target);
-    EXPECT_EQ(folder.substr(0, FOLDER_FIELD_LIMIT), disk.probed.front());
-    // Cut right after a backslash, the folder loses that backslash like a typed one.
-    std::string cutAtBackslash = std::string("C:\\Program Files\\") + std::string(93, 'y') + "\\zzz";
-    ASSERT_EQ((size_t)FOLDER_FIELD_LIMIT, cutAtBackslash.find("\\zzz") + 1);
+    char target[FOLDER_TEXT_SIZE] = "before";
+    std::string longest = "C:\\Program Files\\" + std::string(FOLDER_FIELD_LIMIT - 17, 'x');
+    ASSERT_EQ((size_t)FOLDER_FIELD_LIMIT, longest.size());
+    disk.folders[longest] = FolderWritable;
+    disk.folders[longest.substr(0, FOLDER_FIELD_LIMIT - 1)] = FolderWritable;
+    ASSERT_EQ(1, DecideTargetFolder(longest.c_str(), ProbeFake, &disk, target, sizeof target));
+    EXPECT_EQ(longest + "\\", target);
+    ASSERT_EQ(1, DecideTargetFolder((longest + "\\").c_str(), ProbeFake, &disk, target, sizeof target));
+    EXPECT_EQ(longest + "\\", target);   // one trailing backslash is not counted
+    // One character more: refused before any probe, the target kept; its
+    // first 111 characters, a writable folder, are never taken instead.
+    std::string over = longest + "y";
     disk.probed.clear();
-    ASSERT_EQ(1, DecideTargetFolder(cutAtBackslash.c_str(), ProbeFake, &disk, target, sizeof target));
-    EXPECT_EQ(cutAtBackslash.substr(0, FOLDER_FIELD_LIMIT), target);
+    std::strcpy(target, "before");
+    EXPECT_EQ(0, DecideTargetFolder(over.c_str(), ProbeFake, &disk, target, sizeof target));
+    EXPECT_EQ(0, DecideTargetFolder((longest.substr(0, FOLDER_FIELD_LIMIT - 1) + "\\zz").c_str(), ProbeFake,
+                                    &disk, target, sizeof target));
+    EXPECT_STREQ("before", target);
+    EXPECT_TRUE(disk.probed.empty());
+    EXPECT_EQ(1, FolderFieldTakes((longest + "\\").c_str()));
+    EXPECT_EQ(0, FolderFieldTakes((longest + "\\\\").c_str()));
 }
 
 TEST(TestFileName, NamesInTheOrderTheyAreTried) {
@@ -178,6 +188,8 @@ TEST(DecideTargetFolderMutated, ArbitraryFieldsStayInsideTheTarget) {
         target[0] = 0;
         int accepted = DecideTargetFolder(field.c_str(), ProbeFake, &disk, &target[0], size);
         ASSERT_EQ(std::string(8, '#'), target.substr(size));
+        if (accepted)
+            ASSERT_EQ(1, FolderFieldTakes(field.c_str()));   // never a cut folder
         if (accepted && size >= FOLDER_FIELD_LIMIT + 2) {
             std::string got(target.c_str());
             ASSERT_FALSE(got.empty());

@@ -1,5 +1,6 @@
-// installed_copy_test.cpp -- the registration's two forms, the first F record
-// of an installed log, and the paths detection builds from it.
+// installed_copy_test.cpp -- the registration's two forms, the F records of
+// an installed log that locate the upgrade file, and the paths detection
+// builds from them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +83,34 @@ TEST(FirstFileRecord, AValueThatDoesNotFitIsRefused) {
     EXPECT_EQ(longest, value);
     EXPECT_EQ(0, FirstFileRecord(Log("F=" + longest + "v\r\n").c_str(), value, sizeof value));
     EXPECT_STREQ("", value);
+}
+
+// The log of an installation whose first item lies in a subfolder.
+static const std::string kSubfolderLog =
+    Log("D=C:\\Prog\r\nD=C:\\Prog\\bin\r\nF=C:\\Prog\\bin\\app.exe\r\nS=C:\\W\\S\\x.vxd\r\n"
+        "F=C:\\Prog\\myapp.exe\r\nF=C:\\Prog\\readme.txt\r\nF=C:\\Prog\\Docs\\ReadMe.txt\r\n");
+
+TEST(FileRecordNaming, FindsTheFirstFRecordEndingInABackslashAndTheName) {
+    const struct { const char *upgrade; int found; const char *value; } cases[] = {
+        { "app.exe", 1, "C:\\Prog\\bin\\app.exe" },
+        { "bin\\app.exe", 1, "C:\\Prog\\bin\\app.exe" },          // the name's own folders match too
+        { "Prog\\BIN\\App.Exe", 1, "C:\\Prog\\bin\\app.exe" },   // letters in any case
+        { "readme.txt", 1, "C:\\Prog\\readme.txt" },               // the first of two that end alike
+        { "p.exe", 0, "" },                                        // "myapp.exe" is another name
+        { "x.vxd", 0, "" },                                        // only F records
+        { "docs\\app.exe", 0, "" },
+        { "", 0, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.upgrade);
+        char value[512] = "junk";
+        EXPECT_EQ(c.found, FileRecordNaming(kSubfolderLog.c_str(), c.upgrade, value, sizeof value));
+        EXPECT_STREQ(c.value, value);
+    }
+    char small[8] = "junk";
+    EXPECT_EQ(0, FileRecordNaming(kSubfolderLog.c_str(), "app.exe", small, sizeof small));   // refused, not cut
+    EXPECT_STREQ("", small);
+    EXPECT_EQ(0, FileRecordNaming((kScript + "F=C:\\P\\app.exe\r\n").c_str(), "app.exe", small, sizeof small));
 }
 
 struct PathCase { const char *name; const char *record; const char *upgrade; int ok; const char *path; const char *folder; };

@@ -70,6 +70,8 @@ static const char Usage[] =
     "  dumpall                             dump every shown window, at once\n"
     "  gettext CLASS CAPTION ID            text of the visible control ID\n"
     "  settext CLASS CAPTION ID TEXT       set that text and read it back\n"
+    "  type CLASS CAPTION ID TEXT          empty edit control ID and type TEXT into it\n"
+    "                                      (WM_CHAR, so its limit applies); print the text\n"
     "  check CLASS CAPTION ID 0|1          click check box ID until it is clear/set\n"
     "  click CLASS CAPTION BUTTON [bm|cmd] press a visible, enabled button given by\n"
     "                                      caption ('&' ignored) or '#ID'; bm posts\n"
@@ -82,6 +84,7 @@ static const char Usage[] =
     "  psbtn CLASS CAPTION back|next|finish|cancel\n"
     "                                      PSM_PRESSBUTTON to a property sheet\n"
     "  osversion                           what GetVersionExA reports here\n"
+    "  foreground                          the foreground window (exit 4: none)\n"
     "  watch COMMAND...                    start COMMAND (the arguments joined by\n"
     "                                      blanks) and print every window it shows\n"
     "                                      ('shown:'), then 'windows: N', 'exit: CODE'\n"
@@ -597,6 +600,32 @@ static int CommandSetText(const char *cls, const char *caption, const char *id_t
     return ROBOT_OK;
 }
 
+/* Empty an edit control and type value into it one character at a time
+ * (WM_CHAR, as the keyboard gives them), so the control's own limit
+ * applies; print the text it ends with. */
+static int CommandType(const char *cls, const char *caption, const char *id_text, const char *value)
+{
+    long id;
+    Target target;
+    char text[TEXT_SIZE];
+    if (!ParseId(id_text, &id))
+        return ROBOT_USAGE;
+    int rc = WaitForTarget(cls, caption, ControlById, &id, &target);
+    if (rc != ROBOT_OK)
+        return rc;
+    if (!SendWait(target.control, WM_SETTEXT, 0, (LPARAM)"", NULL))
+        return ROBOT_FAILED;
+    for (const char *p = value; *p; p++)
+        if (!SendWait(target.control, WM_CHAR, (WPARAM)(unsigned char)*p, 1, NULL))
+            return ROBOT_FAILED;
+    if (!ReadText(target.control, text)) {
+        fprintf(stderr, "robot: control %ld did not answer\n", id);
+        return ROBOT_FAILED;
+    }
+    PrintValue("text", text);
+    return ROBOT_OK;
+}
+
 static int CommandCheck(const char *cls, const char *caption, const char *id_text, const char *state_text)
 {
     long id;
@@ -835,6 +864,16 @@ static int CommandOsVersion(void)
     return ROBOT_OK;
 }
 
+/* The window the system has in the foreground, as list prints it. */
+static int CommandForeground(void)
+{
+    HWND hwnd = GetForegroundWindow();
+    if (hwnd == NULL)
+        return ROBOT_NOT_FOUND;
+    PrintWindow(hwnd);
+    return ROBOT_OK;
+}
+
 /* Run the command in argv[0] with its arguments; ROBOT_USAGE for a wrong count. */
 static int RunCommand(int argc, char **argv)
 {
@@ -845,6 +884,8 @@ static int RunCommand(int argc, char **argv)
         return CommandList(n, a);
     if (strcmp(command, "osversion") == 0)
         return n == 0 ? CommandOsVersion() : ROBOT_USAGE;
+    if (strcmp(command, "foreground") == 0)
+        return n == 0 ? CommandForeground() : ROBOT_USAGE;
     if (strcmp(command, "msgbox") == 0)
         return n == 1 ? ReadMessageBox(a[0]) : ROBOT_USAGE;
     if (strcmp(command, "wait") == 0)
@@ -859,6 +900,8 @@ static int RunCommand(int argc, char **argv)
         return n == 3 ? CommandGetText(a[0], a[1], a[2]) : ROBOT_USAGE;
     if (strcmp(command, "settext") == 0)
         return n == 4 ? CommandSetText(a[0], a[1], a[2], a[3]) : ROBOT_USAGE;
+    if (strcmp(command, "type") == 0)
+        return n == 4 ? CommandType(a[0], a[1], a[2], a[3]) : ROBOT_USAGE;
     if (strcmp(command, "check") == 0)
         return n == 4 ? CommandCheck(a[0], a[1], a[2], a[3]) : ROBOT_USAGE;
     if (strcmp(command, "click") == 0) {

@@ -11,8 +11,10 @@
 # (opened under its short path); an older segment of exactly 32,000 bytes;
 # a found folder of exactly 127 characters.  Locked (1): the upgrade file
 # held open without sharing, then found once released (a second Next
-# repeats the detection); a read-only file.  None (0): no registration,
-# the upgrade file absent or only beside a later F record, the log file
+# repeats the detection); a read-only file; an installation whose first
+# item lies in a subfolder, located by the F record that names the upgrade
+# file (also beside a later F record).  None (0): no registration,
+# the upgrade file absent or named by no F record, the log file
 # deleted or damaged, a value over 256 bytes, an older package with an
 # imploded first segment or one marker only, an older segment over 32,000
 # bytes, a folder of 128 characters.  The TargetFolder changes only with 2,
@@ -90,10 +92,21 @@ register "$UN_EXE /U:$log"
 detect "current form" 'Y,Acme.exe' 2 "$dir\\"
 detect "lower-case y, a name in a subfolder" 'y Bin\AcmeRun.exe' 2 "$dir\\Bin\\"
 detect "upgrade file absent" 'Y,Missing.exe' 0
-detect "upgrade file only beside a later F record" 'Y,Later.exe' 0
+detect "upgrade file only beside a later F record, which names it" 'Y,Later.exe' 2 'C:\Other\'
 register "$UN_EXE /U:$log$(printf ' %.0s' {1..250})"   # over 256 bytes: not read at all
 detect "value over 256 bytes" 'Y,Acme.exe' 0
 register "$UN_EXE /U:$log"
+
+# ---- the first item in a subfolder: the F record that names the upgrade
+# file locates it, also with the name's own folders
+un_make_log "$log" "D=$dir" "D=$dir\\Bin" "F=$dir\\Bin\\AcmeRun.exe" "F=$dir\\Acme.exe" "U=$UN_EXE /U:$log"
+detect "first item in a subfolder, the upgrade file beside it" 'Y AcmeRun.exe' 2 "$dir\\Bin\\"
+detect "first item in a subfolder, the upgrade file in the folder above" 'Y Acme.exe' 2 "$dir\\"
+detect "first item in a subfolder, named with its folder" 'Y Bin\AcmeRun.exe' 2 "$dir\\Bin\\"
+detect "a name no record ends in" 'Y cmeRun.exe' 0
+un_make_log "$log" "D=$dir" 'C=C:\windows\system32\acmec.dll' 'S=C:\windows\system32\acmes.vxd' \
+    'Q=C:\windows\system32\drivers\acmeq.sys' 'P=C:\Menu\Acme.lnk' "F=$dir\\Acme.exe" \
+    'F=C:\Other\Later.exe' "U=$UN_EXE /U:$log"
 
 # ---- held open, then released: a second detection finds it
 rm -f "$(tb_unix_path 'C:\release')" "$(tb_unix_path 'C:\again')"

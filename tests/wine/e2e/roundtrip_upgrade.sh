@@ -7,7 +7,8 @@
 # into that folder; the registration then names the upgrade's log
 # (Unsu01.su), which carries what only the earlier log named (its own
 # file, the folders it made), and the earlier log Unsu.su is gone.  One
-# removal through it takes everything, the folder too.
+# removal through it takes everything, the folder too.  An earlier
+# installation whose first item lies in a subfolder is found too.
 set -u
 platform=${1:?usage: roundtrip_upgrade.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -43,3 +44,16 @@ rt_expect_removed "after the upgrade's removal" "${records[@]}"
 rt_exists 'C:\Chosen Place' && tb_fail "the folders stay: $(find "$(tb_unix_path 'C:\Chosen Place')" -printf '%P ')"
 tb_reg_query "$(rt_key 'Up Test')" && tb_fail "still registered after the removal"
 echo "upgrade on $platform: found '$folder', one log naming both runs; the removal left nothing"
+
+# An earlier installation whose first item lies in a subfolder: the
+# upgrade file, in the folder above it, is found through the F record that
+# names it, and the upgrade installs into the earlier installation's folder.
+sub='C:\Program Files\Sub Test'
+rg_small_package "$TB_LOG/s1" 'Sub Test' 'DirTarget = Sub Test' 'Item01 = T|bin\app.exe' 'Item02 = T|readme.txt'
+rt_install_auto s1 "$(rg_put_package 'C:\Install3')" 0
+rg_small_package "$TB_LOG/s2" 'Sub Test' 'DirTarget = Sub Test' 'Upgrade = Y readme.txt' \
+    'MsgNotInstalled = \b is not installed.' 'Item01 = T|bin\app.exe' 'Item02 = T|readme.txt' 'Item03 = T|s2only.txt'
+rt_install_auto s2 "$(rg_put_package 'C:\Install4')" 0
+tb_expect "s2: installed over the first" "Sub Test: T|s2only.txt" "$(tr -d '\r' <"$(tb_unix_path "$sub\\s2only.txt")")"
+tb_expect "s2: UninstallString names the upgrade's log" "$unsu /U:$sub\\Unsu01.su" "$(rt_registered 'Sub Test')"
+echo "upgrade on $platform: an installation whose first item lies in a subfolder found"

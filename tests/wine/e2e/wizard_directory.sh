@@ -6,8 +6,9 @@
 # trailing backslash, a drive that is not there, a file, a relative
 # folder whether it exists or not), and folders accepted, each checked by
 # where the copy sequence then installs: a fresh folder under Program Files
-# (made), a drive's root, the first 111 characters of a longer text, an
-# existing folder holding a file of the test file's name (left untouched).
+# (made), a drive's root, 111 typed characters (the 112th is not taken), an
+# existing folder holding a file of the test file's name (left untouched);
+# a browsed folder longer than 111 characters is refused.
 set -u
 platform=${1:?usage: wizard_directory.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -111,11 +112,34 @@ next_accepted 'C:\Existing\' 'C:\Existing'
 tb_expect "the user's UMBA.TST" "the user's own file" "$(cat "$(tb_unix_path 'C:\Existing\UMBA.TST')")"
 [ -z "$(find "$(tb_unix_path 'C:\Existing')" -iname 'umba?*.tst')" ] || tb_fail "a test file was left in C:\\Existing"
 
-# 5. A text longer than 111 characters: the first 111 are the folder.
+# 5. Typing stops at 111 characters: the 112th never reaches the field, so
+# the folder tested and made is the one the field shows.
 new_run
 long='C:\Program Files\'"$(printf 'L%.0s' $(seq 94))"
 [ ${#long} = 111 ] || tb_fail "the long folder is ${#long} characters"
 to_directory_page
-next_accepted "$long\\Beyond\\The\\Limit" "$long"
-[ ! -e "$(tb_unix_path "$long\\Beyond")" ] || tb_fail "the text beyond 111 characters was used"
-echo "directory page: a fresh folder, a drive's root, a folder with UMBA.TST and 111 characters accepted"
+tb_expect "112 characters typed" "$long" "$(wz_robot type "$WZ_FOLDER" "${long}X" | tb_value text)"
+wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next for the typed folder"
+wz_wait_page "$WZ_PERCENT"
+wz_expect_enabled "copy page done: Next" $WZ_NEXT 1
+[ -f "$(tb_unix_path "$long\\Readme.txt")" ] || tb_fail "the field's folder was not installed into"
+[ ! -e "$(tb_unix_path "${long}X")" ] || tb_fail "the typed folder of 112 characters was made"
+echo "directory page: a fresh folder, a drive's root, a folder with UMBA.TST and 111 typed characters accepted"
+
+# 6. A folder longer than 111 characters chosen in the browser (the
+# desktop, which its OK chooses, moved into a deep folder): refused with
+# the folder test's text, the field left as it was.
+new_run
+deep='C:\'"$(printf 'D%.0s' $(seq 60))\\$(printf 'E%.0s' $(seq 60))"
+mkdir -p "$(tb_unix_path "$deep")"
+for key in 'User Shell Folders' 'Shell Folders'; do
+    tb_wine reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\$key" /v Desktop /d "$deep" /f \
+        >/dev/null 2>&1 || tb_fail "cannot move the desktop"
+done
+to_directory_page
+wz_robot click '#1014' >/dev/null || tb_fail "cannot press Browse"
+tb_robot click '#32770' 'Browse for Folder' OK >/dev/null || tb_fail "cannot press OK in the browser"
+wz_expect_message "a browsed folder of ${#deep} characters" "Bad folder" information 1
+wz_answer OK
+tb_expect "the field after the refused folder" "$default" "$(wz_text "$WZ_FOLDER")"
+echo "directory page: a browsed folder of ${#deep} characters refused, never cut"

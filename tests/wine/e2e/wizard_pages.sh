@@ -2,7 +2,8 @@
 # wizard_pages.sh nt|98 -- the wizard by hand: the pages in order with
 # their texts and button states, Back, the cancel question (none on the
 # welcome page before the directory page was shown), the exit codes of a
-# cancel before copying, and a wizard of three pages without "DirTarget".
+# cancel before copying, and a wizard of three pages without "DirTarget",
+# whose welcome page asks before a cancel once copying has begun.
 set -u
 platform=${1:?usage: wizard_pages.sh nt|98}
 source "$(dirname "${BASH_SOURCE[0]}")/../testbed.sh"
@@ -65,8 +66,12 @@ tb_wait setup
 tb_expect "exit code of a confirmed cancel before copying" "$WZ_EXIT_DECLINED" "$?"
 [ ! -e "$(tb_unix_path "$target")" ] || tb_fail "the cancelled wizard left $target"
 
-# 3. No "DirTarget": welcome, then the copy page at once.
-exe=$(wz_package three_pages 'DirTarget =')
+# 3. No "DirTarget": welcome, then the copy page at once.  Back from the
+# finished copy to the welcome page, Cancel there asks before the roll-back
+# as every page does once copying has begun: No keeps the installation,
+# Yes rolls it back.
+exe=$(wz_package three_pages 'DirTarget =' 'Item01 = W|WizardTest.txt, src=T/Readme.txt')
+installed='C:\windows\WizardTest.txt'
 tb_start setup "$exe"
 wz_wait_page "$WZ_EXPLANATION"
 wz_expect_enabled "three pages: Next" $WZ_NEXT 1
@@ -75,5 +80,26 @@ wz_wait_page "$WZ_PERCENT"
 tb_screenshot page_copy >/dev/null
 TB_ROBOT_DIAG=0 TB_ROBOT_WAIT_MS=500 wz_robot gettext "$WZ_FOLDER" >/dev/null 2>&1 &&
     tb_fail "a directory page is shown without DirTarget"
+wz_expect_enabled "three pages: copy done, Back" $WZ_BACK 1
+[ -f "$(tb_unix_path "$installed")" ] || tb_fail "three pages: $installed was not installed"
+wz_robot click '#12323' >/dev/null || tb_fail "cannot press Back on the copy page"
+for ((n = 0; n < 50; n++)); do
+    [ "$(wz_text "$WZ_STATUS")" = "Status 1b" ] && break
+    sleep 0.2
+done
+tb_expect "three pages: Back from the copy page" "Status 1b" "$(wz_text "$WZ_STATUS")"
+wz_robot click '#2' >/dev/null || tb_fail "cannot press Cancel on the welcome page"
+wz_expect_message "three pages: cancel on the welcome page after copying" "Cancel $WZ_TITLE?" question 7
+wz_answer '&No'
+[ -f "$(tb_unix_path "$installed")" ] || tb_fail "three pages: No to the question rolled the installation back"
+wz_robot click '#2' >/dev/null || tb_fail "cannot press Cancel again"
+wz_message >/dev/null
+wz_answer '&Yes'
+wz_expect_message "three pages: after the roll-back" "Cancelled and undone" information
+wz_answer OK
+wz_gone
+tb_wait setup
+tb_expect "three pages: exit code of a confirmed cancel after copying" "$WZ_EXIT_ROLLED_BACK" "$?"
+[ ! -e "$(tb_unix_path "$installed")" ] || tb_fail "three pages: the roll-back left $installed"
 tb_stop_prefix
 echo "wizard pages on $platform: welcome, directory, back, cancel questions, three pages without DirTarget"
