@@ -64,10 +64,10 @@ refused() {
 }
 
 # Relative destinations and an unknown kind letter.
-refused relative 'F|rel.txt' 'Item01 = F|rel.txt'
-refused rooted 'F|\rel' 'Item01 = F|\rel'
-refused drive_relative 'F|C:rel' 'Item01 = F|C:rel'
-refused unknown_kind 'X|Docs\Manual.txt' 'Item01 = X|Docs\Manual.txt'
+refused relative 'F|rel.txt' 'DirTarget =' 'Item01 = F|rel.txt'
+refused rooted 'F|\rel' 'DirTarget =' 'Item01 = F|\rel'
+refused drive_relative 'F|C:rel' 'DirTarget =' 'Item01 = F|C:rel'
+refused unknown_kind 'X|Docs\Manual.txt' 'DirTarget =' 'Item01 = X|Docs\Manual.txt'
 refused no_target 'T|readme.txt' 'DirTarget =' 'Item01 = T|readme.txt'
 for f in rel.txt rel Docs/Manual.txt; do
     tb_expect "the user's C:/$f" "$user_text" "$(cat "$c/$f")"
