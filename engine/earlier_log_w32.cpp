@@ -9,6 +9,10 @@
  *    (a registration's value is outside input), stays as it is, and the
  *    run stores its own log alone, as before.  So does a file whose name is
  *    not one the registration gives a log ("Unsu.su", "UnsuNN.su").
+ *  - An earlier log that no longer adds up to the sum its registration
+ *    stores (LogSumDiffers) is not merged: carried into the new log, which
+ *    gets a sum of its own, a changed record would be trusted from then on.
+ *    It stays, as a damaged one does.
  *  - When the merged text would not fit the 32,000 bytes the uninstaller
  *    reads, the run stores its own log alone and the earlier log stays:
  *    nothing is lost that was on the disk, the earlier records are only
@@ -25,6 +29,7 @@
 #include "uninstall/installed_copy_w32.h"
 #include "uninstall/log.h"
 #include "uninstall/log_merge.h"
+#include "uninstall/log_sum_w32.h"
 #include "uninstall/removal_plan.h"
 
 static char StoredText[SCRIPT_BUFFER_SIZE];
@@ -34,7 +39,8 @@ const char *CarryEarlierLog(const char *uValue, const char *newLogPath, char *ea
     char path[UNINSTALL_STRING_SIZE];
     earlierLog[0] = 0;
     const char *earlier = ReadRegisteredLog(path, sizeof path);
-    if (earlier == NULL || !IsUninstallLogName(path) || SameTextIgnoringCase(path, newLogPath))
+    if (earlier == NULL || !IsUninstallLogName(path) || SameTextIgnoringCase(path, newLogPath) ||
+        LogSumDiffers(path, InstalledLogSum))
         return NULL;
     long start = FindLogStart(earlier);   /* found: ReadRegisteredLog checked it */
     if (MergeEarlierLog(SetupScript, LogStart, earlier + start, uValue, StoredText, sizeof StoredText) < 0)

@@ -28,6 +28,13 @@
  *  - The package's program image must be read whole: a failed open or a
  *    short read would otherwise write a zero-filled "Unsu.exe" and report
  *    success.  It ends at the error end.
+ *  - The registration holds the SHA-256 of the log file as written
+ *    (LOG_SUM_VALUE, uninstall/log_sum.h), set once the file is complete;
+ *    the uninstaller refuses a log that no longer adds up to it.  Writing
+ *    the key's values removes an earlier installation's sum first, and the
+ *    new one is set only in a registration this run wrote: a sum in a key
+ *    whose command names another log would lock that log out.  A sum that
+ *    cannot be set sets FailurePassedOver.
  *  - When imploding into the log file fails, the half-written log file is
  *    deleted, and "Unsu.exe" only when this registration created it: one
  *    that was there before serves the earlier installations of this
@@ -52,11 +59,15 @@
 #include "package/text.h"
 #include "startup/known_folders.h"
 #include "uninstall/log.h"
+#include "uninstall/log_sum.h"
 #include "uninstall/uninstall_engine_w32.h"
 #include "wizard/wizard_messages_w32.h"
 #include "wizard/wizard_state.h"
 
 #define RECORD_FRAME_LENGTH 4   /* a record's letter, "=", and CR LF around its value */
+
+static int Registered;                          /* this run set the registration's values */
+static char WrittenLogSum[LOG_SUM_TEXT_SIZE];   /* the sum of the log file as written */
 
 /* FileExists: a directory search for the exact path finds an entry. */
 static int PathExists(void *, const char *path)
@@ -163,6 +174,22 @@ static int RegisterInUninstallList(const char *command, const char *uninstaller,
         return 0;
     int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command) &&
               SetTextValue(key, "QuietUninstallString", quiet);
+    RegDeleteValueA(key, LOG_SUM_VALUE);   /* an earlier installation's sum is its own log's; none is fine */
+    RegCloseKey(key);   /* nothing to do if close fails */
+    Registered = set;
+    return set;
+}
+
+/* The sum of the log file as written, beside "UninstallString" in the
+ * registration this run made.  Returns 1 when it was set. */
+static int StoreLogSum(void)
+{
+    char keyPath[UNINSTALL_KEY_SIZE];
+    HKEY key;
+    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath) ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return 0;
+    int set = SetTextValue(key, LOG_SUM_VALUE, WrittenLogSum);
     RegCloseKey(key);   /* nothing to do if close fails */
     return set;
 }
@@ -171,9 +198,15 @@ static int RegisterInUninstallList(const char *command, const char *uninstaller,
  * records carried in) into the open log file; 1 when it was all written. */
 static int WriteLogFile(HANDLE log, const char *text)
 {
-    FileSeam seam;
-    HandleSeam(&seam, &log, 0);
-    return ImplodeMemoryToFile(&seam, (const uint8_t *)text, (long)strlen(text)) >= 0;
+    FileSeam file, seam;
+    SummingSeamState summing;
+    LogSum sum;
+    HandleSeam(&file, &log, 0);
+    StartLogSum(&sum);
+    SummingSeam(&seam, &summing, &file, &sum);   /* the sum of the bytes as stored */
+    int written = ImplodeMemoryToFile(&seam, (const uint8_t *)text, (long)strlen(text)) >= 0;
+    FinishLogSum(&sum, WrittenLogSum);
+    return written;
 }
 
 int RegisterUninstaller(HWND page)
@@ -211,6 +244,8 @@ int RegisterUninstaller(HWND page)
     }
     SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
     CloseHandle(log);   /* nothing to do if close fails */
+    if (Registered && !StoreLogSum())
+        FailurePassedOver = 1;   /* the log stays removable, but unguarded */
     CopyText(LogPath, sizeof LogPath, logPath);   /* a roll-back from here on deletes it */
     if (earlierLog[0] != 0)
         DeleteFileA(earlierLog);   /* the new log names all it named; one that stays harms nothing */

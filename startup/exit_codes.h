@@ -24,7 +24,7 @@
 #define EXIT_FILES_IN_USE    9   /* uninstall: files are in use (or a product window stayed open); nothing more removed */
 #define EXIT_BAD_COMMAND     10  /* the command line could not be used (a log path too long for its buffer) */
 #define EXIT_DONE_WITH_FAILURES 11 /* installed, but a failure was reported and passed over (a folder, a shortcut, a registry value, the driver, the uninstaller registration) */
-#define EXIT_LOG_DAMAGED     12  /* uninstall: the log file did not expand to its end; the user was told, nothing was removed */
+#define EXIT_LOG_DAMAGED     12  /* uninstall: the log file did not expand to its end, or differs from its registration's sum; the user was told, nothing was removed */
 #define EXIT_LEFT_IN_PLACE   13  /* cancelled or failed after copying began, and what was installed stays ("Uninstaller" off, or the roll-back stopped) */
 #define EXIT_NO_WIZARD       14  /* the wizard could not be shown; nothing was changed */
 #define EXIT_NO_SYSTEM_DLL   15  /* a system DLL could not be loaded from the System folder; the invalid-package message was shown, nothing was changed */

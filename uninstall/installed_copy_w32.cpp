@@ -41,6 +41,7 @@
 #include "startup/known_folders.h"
 #include "uninstall/installed_copy.h"
 #include "uninstall/log.h"
+#include "uninstall/log_sum.h"
 #include "uninstall/removal_plan.h"
 
 static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -48,6 +49,8 @@ static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVer
 /* The installed copy's script and log.  One byte beyond the 32,000 that are
  * read stays NUL, so a text that fills them still ends. */
 static char InstalledText[SCRIPT_BUFFER_SIZE + 1];
+
+char InstalledLogSum[LOG_SUM_TEXT_SIZE];
 
 /* True when a directory search for the exact path finds an entry (a folder too). */
 static int FileExists(const char *path)
@@ -101,12 +104,20 @@ static int ExpandInstalledLog(const char *path)
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    FileSeam seam;
-    HandleSeam(&seam, &file, 0);
+    FileSeam handle, seam;
+    SummingSeamState summing;
+    LogSum sum;
+    HandleSeam(&handle, &file, 0);
+    SummingSeam(&seam, &summing, &handle, &sum);
+    InstalledLogSum[0] = 0;
     long length = seam.Seek(seam.ctx, 0, SEAM_END);
     long expanded = -1;
-    if (length >= 0 && seam.Seek(seam.ctx, 0, SEAM_SET) == 0)
+    if (length >= 0 && seam.Seek(seam.ctx, 0, SEAM_SET) == 0) {
+        StartLogSum(&sum);   /* the very bytes expanded, from the start */
         expanded = ExplodeFileToMemory((uint8_t *)InstalledText, SCRIPT_BUFFER_SIZE, &seam, length);
+        if (ReadToEnd(&seam))
+            FinishLogSum(&sum, InstalledLogSum);
+    }
     CloseHandle(file);   /* nothing to do if close fails */
     return expanded >= 0;
 }

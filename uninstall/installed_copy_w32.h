@@ -35,4 +35,8 @@ int ReadInstalledFolder(const char *upgradeFileName, char *folder, size_t folder
  */
 const char *ReadRegisteredLog(char *logPath, size_t size);
 
+/* The sum (uninstall/log_sum.h) of the log file ReadRegisteredLog read
+ * last, of the bytes it expanded; empty when it could not be read whole. */
+extern char InstalledLogSum[];
+
 #endif

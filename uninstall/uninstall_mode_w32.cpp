@@ -24,6 +24,11 @@
  * treated like any other text without one (below).  Within a whole log, a line
  * that is no complete record is passed over (FindLogRecord).
  *
+ * A log whose registration stores its sum (uninstall/log_sum_w32.h) and
+ * that no longer adds up to it has been changed since its installer wrote
+ * it: it is refused as damaged, before the question, and nothing is
+ * removed.  A log that no registration names with a sum reads as before.
+ *
  * The removal ends with EXIT_DONE, or EXIT_RESTART_REQUIRED when a file
  * in use is left for the system to delete at the next restart, or
  * EXIT_DONE_WITH_FAILURES when a file could not be deleted at all: ending
@@ -65,9 +70,13 @@
 #include "startup/exit_codes.h"
 #include "startup/product_lock_w32.h"
 #include "uninstall/log.h"
+#include "uninstall/log_sum.h"
+#include "uninstall/log_sum_w32.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/stale_entry_w32.h"
 #include "uninstall/uninstall_engine_w32.h"
+
+static char LogFileSum[LOG_SUM_TEXT_SIZE];   /* the log file's sum; empty when it could not be read whole */
 
 /* What ExpandLogFile found. */
 #define LogFileMissing 0   /* the file cannot be opened */
@@ -90,10 +99,16 @@ static int ExpandLogFile(void)
     memset(SetupScript, 0, sizeof SetupScript);
     DWORD length = GetFileSize(file, NULL);
     if (length != INVALID_FILE_SIZE && length <= 0x7fffffff) {
-        FileSeam seam;
-        HandleSeam(&seam, &file, 0);
+        FileSeam handle, seam;
+        SummingSeamState summing;
+        LogSum sum;
+        HandleSeam(&handle, &file, 0);
+        StartLogSum(&sum);
+        SummingSeam(&seam, &summing, &handle, &sum);   /* the very bytes expanded, while no one may write them */
         if (ExplodeFileToMemory((uint8_t *)SetupScript, SCRIPT_BUFFER_SIZE - 1, &seam, (long)length) >= 0)
             result = LogFileWhole;
+        if (ReadToEnd(&seam))
+            FinishLogSum(&sum, LogFileSum);
     }
     CloseHandle(file);   /* nothing to do if close fails */
     return result;
@@ -143,7 +158,7 @@ int RunUninstallMode(const char *logPath)
     BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
     if (!TakeProductLock(keyName))
         return EXIT_ALREADY_RUNNING;   /* an install or uninstall of the product is under way */
-    if (expanded == LogFileDamaged) {
+    if (expanded == LogFileDamaged || LogSumDiffers(LogPath, LogFileSum)) {
         ShowMessageBox(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;
     }

@@ -9,7 +9,12 @@
 #   2. while the uninstaller asks its question, an unattended install and
 #      a second uninstaller each end with 3; the question answered No, the
 #      product stays as installed.
-#   3. two C (version-compared) files in use: on 98 WININIT.INI gets two
+#   3. a log changed after its installer stored it (one F record made to
+#      name win.ini) is refused as damaged, exit 12, nothing removed; the
+#      stored log as written uninstalls; a log whose registration holds no
+#      sum (an older installation) reads as before; installed again, the
+#      product never carries a changed log's records into its new log;
+#   4. two C (version-compared) files in use: on 98 WININIT.INI gets two
 #      "NUL=" lines, each before its rename; on NT each is one pending
 #      rename over the old file, with no delete of it scheduled on its own.
 #      After the restart both files are the new ones.
@@ -86,7 +91,76 @@ tb_expect "the uninstall answered No: exit code" 5 "$?"
 expect_installed "after No"
 echo "during the uninstall question: install and uninstall ended with 3; No kept the product"
 
-# 3. Two C files in use, replaced at the restart.
+# 3. The stored log and the sum beside its command.
+invalid='The setup file is invalid, corrupted or a virus has modified it. The installer/uninstaller must abort.'
+log_win="$target\\Unsu.su"
+log_unix=$(tb_unix_path "$log_win")
+stored=$TB_LOG/stored.su
+cp "$log_unix" "$stored"
+sum=$(tb_reg_query "$key" UninstallLogSum) || tb_fail "no sum beside the uninstall command"
+tb_expect "the stored sum is the log file's SHA-256" "$(sha256sum <"$stored" | cut -d' ' -f1)" "$sum"
+# One record changed: the F record names win.ini.
+"$WZ_SUPACK" explode "$stored" "$TB_LOG/log.txt" >/dev/null || tb_fail "the stored log does not expand"
+grep -qF "F=$target\\Readme.txt" "$TB_LOG/log.txt" || tb_fail "no F record of Readme.txt in the log"
+sed "s|^F=.*Readme.txt|F=C:\\\\windows\\\\win.ini|" "$TB_LOG/log.txt" >"$TB_LOG/changed.txt"
+"$WZ_SUPACK" implode "$TB_LOG/changed.txt" "$log_unix" >/dev/null || tb_fail "supack implode failed"
+echo "[test]" >"$(tb_unix_path 'C:\windows\win.ini')"
+tb_start changed cmd /c "$command"
+box=$(tb_robot -c 65535 msgbox "$caption") || tb_fail "changed log: no message"
+tb_expect "changed log: the message" "$invalid" "$(tb_value text <<<"$box")"
+tb_robot -c 65535 click '#32770' "$caption" OK >/dev/null || tb_fail "changed log: cannot press OK"
+tb_wait changed
+tb_expect "changed log: exit code (damaged)" 12 "$?"
+[ -f "$(tb_unix_path 'C:\windows\win.ini')" ] || tb_fail "changed log: win.ini was removed"
+cp "$stored" "$log_unix"
+expect_installed "changed log"
+# The log as stored uninstalls.
+tb_start stored cmd /c "$command"
+box=$(tb_robot -c 65535 msgbox "$caption") || tb_fail "stored log: no question"
+tb_expect "stored log: the question" 'Remove Wizard Test and all of its parts?' "$(tb_value text <<<"$box")"
+tb_robot -c 65535 click '#32770' "$caption" '&Yes' >/dev/null || tb_fail "stored log: cannot answer Yes"
+box=$(tb_robot -c 65535 msgbox "$caption") || tb_fail "stored log: no finish message"
+tb_robot -c 65535 click '#32770' "$caption" OK >/dev/null || tb_fail "stored log: cannot press OK"
+tb_wait stored
+tb_expect "stored log: exit code" 0 "$?"
+en_absent "stored log: removed" "$target\\Readme.txt" "$log_win"
+tb_reg_query "$key" UninstallString >/dev/null 2>&1 && tb_fail "stored log: the registration stayed"
+# An installation whose registration holds no sum: its log reads as before,
+# changed or not.
+tb_start again "$exe" /A
+tb_wait again
+tb_expect "installed again: exit code" 0 "$?"
+tb_wine reg delete "$key" /v UninstallLogSum /f >/dev/null 2>&1 || tb_fail "cannot delete the sum"
+"$WZ_SUPACK" implode "$TB_LOG/changed.txt" "$log_unix" >/dev/null || tb_fail "supack implode failed"
+tb_start unsummed cmd /c "$command"
+box=$(tb_robot -c 65535 msgbox "$caption") || tb_fail "no sum: no question"
+tb_expect "no sum: the question, as before" 'Remove Wizard Test and all of its parts?' "$(tb_value text <<<"$box")"
+tb_robot -c 65535 click '#32770' "$caption" '&No' >/dev/null || tb_fail "no sum: cannot answer No"
+tb_wait unsummed
+tb_expect "no sum: exit code after No" 5 "$?"
+# Installed again over a registration whose log was changed: the changed
+# log is not carried into the new one (which gets a sum of its own), and
+# stays where it was.
+cp "$stored" "$log_unix"
+tb_start summed "$exe" /A
+tb_wait summed
+tb_expect "installed over an unchanged log: exit code" 0 "$?"
+command=$(tb_reg_query "$key" UninstallString) || tb_fail "no uninstall command"
+earlier=${command#*/U:}
+[ "$earlier" != "$log_win" ] || tb_fail "installed again, the log is still $log_win"
+"$WZ_SUPACK" explode "$(tb_unix_path "$earlier")" "$TB_LOG/earlier.txt" >/dev/null || tb_fail "no log $earlier"
+sed "s|^F=.*Readme.txt|F=C:\\\\windows\\\\win.ini|" "$TB_LOG/earlier.txt" >"$TB_LOG/earlier-changed.txt"
+"$WZ_SUPACK" implode "$TB_LOG/earlier-changed.txt" "$(tb_unix_path "$earlier")" >/dev/null || tb_fail "supack implode failed"
+tb_start over "$exe" /A
+tb_wait over
+tb_expect "installed over a changed log: exit code" 0 "$?"
+command=$(tb_reg_query "$key" UninstallString) || tb_fail "no uninstall command"
+"$WZ_SUPACK" explode "$(tb_unix_path "${command#*/U:}")" "$TB_LOG/new.txt" >/dev/null || tb_fail "no new log"
+grep -qi 'win\.ini' "$TB_LOG/new.txt" && tb_fail "the changed log's record was carried into the new log"
+[ -f "$(tb_unix_path "$earlier")" ] || tb_fail "the changed earlier log was deleted"
+echo "stored log: a changed one refused with 12, the stored one removed, one without a sum read as before, a changed one never carried on"
+
+# 4. Two C files in use, replaced at the restart.
 sys=$EN_SYS
 fixtures=$TESTBED_WIN32/engine
 cp "$fixtures/ver1234.dll" "$TB_LOG/packages/src/"
