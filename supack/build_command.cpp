@@ -598,8 +598,15 @@ int BuildCommand(int argc, char **argv)
     ProductFace face;
     int faceLine = 0;
     std::string faceProblem = GatherProductFace(o.face, text, o.script, &face, &faceLine);
-    if (faceProblem.empty() && !image.empty())
+    int faceAsked = !face.icon.empty() || !face.version.empty() || !face.company.empty();
+    if (faceProblem.empty() && !image.empty()) {
         faceProblem = ApplyProductFace(face, &image);
+        if (!faceProblem.empty() && !faceAsked) {
+            /* Only the Title's version resource: the package installs as well without it. */
+            Complain("warning: " + o.image + ": the package gets no version resource: " + faceProblem);
+            faceProblem.clear();
+        }
+    }
     if (!faceProblem.empty()) {
         Complain((faceLine ? At(o, faceLine) : std::string("build: ")) + faceProblem);
         ok = 0;

@@ -161,6 +161,27 @@ static void CheckShadows(const std::string &text, std::vector<LintFinding> *out)
     }
 }
 
+static size_t KeyDistance(const std::string &a, const std::string &b);
+static std::string LeadingWord(const std::string &line);
+
+/* " (line N has \"word\")" for the first line whose word is key in another
+ * case or one or two edits from it, so that the missing-keys finding
+ * points at the line meant; "" when there is none. */
+static std::string LineMeantFor(const std::string &text, const std::string &key)
+{
+    for (size_t at = 0; at < text.size();) {
+        std::string word = LeadingWord(LineAt(text, at));
+        size_t d = word.empty() || !isalpha((unsigned char)word[0]) ? 99 : KeyDistance(word, key);
+        if (word != key && (strcasecmp(word.c_str(), key.c_str()) == 0 || (d <= 2 && d <= word.size() / 4)))
+            return " (line " + std::to_string(LineNumberAt(text, at)) + " has \"" + word + "\")";
+        size_t lf = text.find('\n', at);
+        if (lf == std::string::npos)
+            break;
+        at = lf + 1;
+    }
+    return "";
+}
+
 /*
  * Missing keys make one finding that lists them all, in the order of
  * ScriptKeys, with the advice for DirTarget and the Registry keys, whose
@@ -175,7 +196,7 @@ static void CheckMissing(const std::string &text, std::vector<LintFinding> *out)
         if (strcmp(*k, "Item%02d") == 0 || InList(MayBeMissing, *k) || FindKeyLine(text, *k) >= 0)
             continue;
         std::string key = *k;
-        missing += (count++ ? ", " : "") + key;
+        missing += (count++ ? ", " : "") + key + LineMeantFor(text, key);
         if (key == "DirTarget")
             dirTarget = 1;
         else if (key.compare(0, 8, "Registry") == 0)
@@ -727,21 +748,27 @@ static void CheckUpgrade(const std::string &text, const std::vector<ScriptItem> 
         "is ever found: " + form, FindingError);
 }
 
-/*
- * The room of each page text: its control in the dialog templates
- * (resources/setup.rc), in dialog units, and whether it is a button (one
- * line, a margin each side).  MsgCopying3 is left out: it is formatted
- * with each file's name and folder.
- */
-struct TextRoom { const char *key; int width, height, button; };
-static const TextRoom PageTexts[] = {
-    { "MsgInit", 203, 16, 0 },
-    { "MsgExpl1", 185, 96, 0 }, { "MsgStatus1a", 160, 16, 0 }, { "MsgStatus1b", 160, 16, 0 },
-    { "MsgExpl2a", 185, 26, 0 }, { "MsgGetDir2", 183, 9, 0 }, { "MsgDefDirButt", 91, 14, 1 },
-    { "MsgBrowseButt", 50, 14, 1 }, { "MsgStatus2a", 160, 16, 0 }, { "MsgStatus2b", 160, 16, 0 },
-    { "MsgExpl3", 185, 24, 0 }, { "MsgStatus3a", 160, 16, 0 }, { "MsgStatus3b", 160, 16, 0 },
-    { "MsgExpl4", 185, 75, 0 }, { "MsgStatus4", 160, 16, 0 }, { "MsgDetailButt4", 84, 14, 1 },
-    { "MsgUndetailButt4", 84, 14, 1 },
+/* MsgCopying3 is left out: it is formatted with each file's name and
+ * folder.  A test compares the sizes with resources/setup.rc. */
+const PageTextRoom PageTextRooms[] = {
+    { "MsgInit", "IDD_STARTUP_NOTICE", "IDC_NOTICE_TEXT", 203, 16, 0 },
+    { "MsgExpl1", "IDD_WELCOME_PAGE", "IDC_EXPLANATION", 185, 96, 0 },
+    { "MsgStatus1a", "IDD_WELCOME_PAGE", "IDC_STATUS_TEXT", 160, 16, 0 },
+    { "MsgStatus1b", "IDD_WELCOME_PAGE", "IDC_STATUS_TEXT", 160, 16, 0 },
+    { "MsgExpl2a", "IDD_DIRECTORY_PAGE", "IDC_EXPLANATION", 185, 26, 0 },
+    { "MsgGetDir2", "IDD_DIRECTORY_PAGE", "IDC_FOLDER_LABEL", 183, 9, 0 },
+    { "MsgDefDirButt", "IDD_DIRECTORY_PAGE", "IDC_DEFAULT_BUTTON", 91, 14, 1 },
+    { "MsgBrowseButt", "IDD_DIRECTORY_PAGE", "IDC_BROWSE_BUTTON", 50, 14, 1 },
+    { "MsgStatus2a", "IDD_DIRECTORY_PAGE", "IDC_STATUS_TEXT", 160, 16, 0 },
+    { "MsgStatus2b", "IDD_DIRECTORY_PAGE", "IDC_STATUS_TEXT", 160, 16, 0 },
+    { "MsgExpl3", "IDD_COPY_PAGE", "IDC_EXPLANATION", 185, 24, 0 },
+    { "MsgStatus3a", "IDD_COPY_PAGE", "IDC_STATUS_TEXT", 160, 16, 0 },
+    { "MsgStatus3b", "IDD_COPY_PAGE", "IDC_STATUS_TEXT", 160, 16, 0 },
+    { "MsgExpl4", "IDD_FINISH_PAGE", "IDC_EXPLANATION", 185, 75, 0 },
+    { "MsgStatus4", "IDD_FINISH_PAGE", "IDC_STATUS_TEXT", 160, 16, 0 },
+    { "MsgDetailButt4", "IDD_FINISH_PAGE", "IDC_DETAILS_BUTTON", 84, 14, 1 },
+    { "MsgUndetailButt4", "IDD_FINISH_PAGE", "IDC_DETAILS_BUTTON", 84, 14, 1 },
+    { NULL, NULL, NULL, 0, 0, 0 },
 };
 
 /*
@@ -814,7 +841,8 @@ static void CheckPageTexts(const std::string &text, std::vector<LintFinding> *ou
             InstallerValue(text, "DialogsFontSize", 64) + "\" gives text smaller than the pages' own 13-pixel "
             "8-point text, hard to read: write 13 (or -11, 8 points at 96 dots per inch)");
     double charPixels = (double)TEMPLATE_CHAR_PIXELS * cell / TEMPLATE_CELL_PIXELS;
-    for (const TextRoom &r : PageTexts) {
+    for (const PageTextRoom *p = PageTextRooms; p->key; p++) {
+        const PageTextRoom &r = *p;
         if (FindKeyLine(text, r.key) < 0)
             continue;
         std::string value = InstallerValue(text, r.key, MESSAGE_TEXT_SIZE);

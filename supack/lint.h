@@ -28,6 +28,15 @@ const char *FindingLevelName(int level);
  * for the item lines; NULL-terminated.  71 entries. */
 extern const char *const ScriptKeys[];
 
+/* The room of a page text: its control in the dialog templates
+ * (resources/setup.rc), in dialog units, and whether it is a button (one
+ * line, a margin each side). */
+struct PageTextRoom {
+    const char *key, *dialog, *control;
+    int width, height, button;
+};
+extern const PageTextRoom PageTextRooms[];   /* ends with a NULL key */
+
 /*
  * Check bytes (the script file as it is) and return the findings in line
  * order.  The bytes are first made into the installer's text

@@ -85,6 +85,22 @@ not an icon|ProductIcon = setup.script||setup.script: not an icon file (.ico)
 bad version option|Uninstaller = Y|--product-version 1.2.3.4.5|build: --product-version: the product version "1.2.3.4.5"
 EOF
 
+# An image whose resource section cannot be rewritten (a section other than
+# .reloc behind it): a face asked for is refused, the Title's version
+# resource alone is passed over with a warning.
+cp "$setup" "$WORK/fixed.exe"
+at=$(LC_ALL=C grep -obaF '.reloc' "$WORK/fixed.exe" | head -1 | cut -d: -f1)
+[ -n "$at" ] && [ "$at" -lt 1024 ] || fail "no .reloc section header in $setup"
+printf 'x' | dd of="$WORK/fixed.exe" bs=1 seek=$((at + 5)) conv=notrunc status=none
+expect_rc 1 "$SUPACK" build "$WORK/src/setup.script" -o "$WORK/fixed-pkg.exe" --image "$WORK/fixed.exe" -q
+contains "$WORK/err" 'followed by section ".relox", which cannot be moved'
+script "$WORK/src/plain.script"
+expect_rc 0 "$SUPACK" build "$WORK/src/plain.script" -o "$WORK/fixed-pkg.exe" --image "$WORK/fixed.exe"
+contains "$WORK/err" "warning: $WORK/fixed.exe: the package gets no version resource"
+wrestool -l "$WORK/fixed-pkg.exe" | grep -q -- '--type=16 ' && fail "a version resource was written all the same"
+[ "$(wrestool -l "$WORK/fixed-pkg.exe" | wc -l)" = "$(wrestool -l "$setup" | wc -l)" ] ||
+    fail "the image's resources changed although they could not be rewritten"
+
 # Extract writes the script's icon back; the rebuild gives the same bytes.
 expect_rc 0 "$SUPACK" extract "$WORK/pkg.exe" "$WORK/ex"
 cmp -s "$WORK/ex/face.ico" "$icon" || fail "extract did not write face.ico as it was"
@@ -93,7 +109,6 @@ cmp -s "$WORK/pkg.exe" "$WORK/again.exe" || fail "extract then build gave other 
 # Values given on the command line are named in the rebuild command.
 expect_rc 0 "$SUPACK" extract "$WORK/cmd.exe" "$WORK/ex2"
 contains "$WORK/out" "--image $WORK/ex2/program-image.exe -o PACKAGE"
-script "$WORK/src/plain.script"
 expect_rc 0 "$SUPACK" build "$WORK/src/plain.script" -o "$WORK/plain.exe" --image "$setup" -q --product-version 3.1 --company ACME
 expect_rc 0 "$SUPACK" extract "$WORK/plain.exe" "$WORK/ex3"
 contains "$WORK/out" '--company "ACME" --product-version "3.1" -o PACKAGE'

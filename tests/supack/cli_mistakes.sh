@@ -83,6 +83,12 @@ lf_line_ends|s/\r$//|^|note|the script has LF line ends
 mixed_line_ends|/^; ---- Options/,+10s/\r$//|^; ---- Options|note|mixed line ends (11 LF
 ROWS
 
+# The one missing-keys finding points at the line that was meant.
+line=$(grep -n '^MsgQueryCancl' "$WORK/base/mistyped_key.script" | cut -d: -f1)
+expect_rc 0 "$SUPACK" lint "$WORK/base/mistyped_key.script"
+contains "$WORK/out" "missing keys: 1 key the installer looks up is missing"
+contains "$WORK/out" "MsgQueryCancel (line $line has \"MsgQueryCancl\")"
+
 # What build made of a UTF-8 script with LF line ends: the package's script
 # is 1252 text with CR LF line ends.
 sed 's/^MsgExpl4 .*/MsgExpl4 = \\b a été installé\r/; s/\r$//' "$base" > "$WORK/base/u8lf.script"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,4 +217,33 @@ TEST(LintScript, ReportsDestinationsWindowsCannotCreateAndCrLineEnds) {
     }
     EXPECT_EQ(1, device);
     EXPECT_EQ(1, cr);
+}
+
+// The room lint measures each page text against is its control's size in
+// the dialog templates, so a changed template cannot leave lint behind.
+TEST(PageTextRooms, MatchTheDialogTemplates) {
+    std::ifstream in(SETUP_RC);
+    ASSERT_TRUE(in) << SETUP_RC;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    for (const PageTextRoom *r = PageTextRooms; r->key; r++) {
+        SCOPED_TRACE(r->key);
+        int width = -1, height = -1;
+        bool inDialog = false;
+        for (const std::string &line : lines) {
+            if (line.compare(0, std::strlen(r->dialog) + 1, std::string(r->dialog) + " ") == 0)
+                inDialog = true;
+            else if (line == "END")
+                inDialog = false;
+            size_t at = line.find(std::string(", ") + r->control + ",");
+            if (!inDialog || at == std::string::npos)
+                continue;
+            int x, y;
+            ASSERT_EQ(4, std::sscanf(line.c_str() + at + std::strlen(r->control) + 3, "%d, %d, %d, %d", &x, &y,
+                                     &width, &height)) << line;
+        }
+        EXPECT_EQ(width, r->width);
+        EXPECT_EQ(height, r->height);
+    }
 }

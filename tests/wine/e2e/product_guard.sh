@@ -7,8 +7,9 @@
 #      installs (0), the other ends with EXIT_ALREADY_RUNNING (3) having
 #      written nothing (no second log, Unsu01.su);
 #   2. while the uninstaller asks its question, an unattended install and
-#      a second uninstaller each end with 3; the question answered No, the
-#      product stays as installed.
+#      a second uninstaller each end with 3, the install bringing the
+#      question back to the front; the question answered No, the product
+#      stays as installed.
 #   3. a log changed after its installer stored it (one F record made to
 #      name win.ini) is refused as damaged, exit 12, nothing removed; the
 #      stored log as written uninstalls; a log whose registration holds no
@@ -79,9 +80,19 @@ command=$(tb_reg_query "$key" UninstallString) || tb_fail "no uninstall command"
 tb_start uninstaller cmd /c "$command"
 box=$(tb_robot -c 65535 msgbox "$caption") || tb_fail "no uninstall question"
 tb_expect "the uninstall question" 'Remove Wizard Test and all of its parts?' "$(tb_value text <<<"$box")"
+# Another program's box takes the front; the refused install brings the
+# question back to it.
+tb_start other "$(tb_put "$TESTBED_WIN32/msgbox_fixture.exe")" 'Other Program' 'In front'
+other=$(tb_robot -c 65535 msgbox 'Other Program') || tb_fail "the other program showed no box"
+front=$(tb_robot foreground) || tb_fail "no window in front"
+tb_expect "the other program's box is in front" "$(tb_value hwnd <<<"$other")" "$(tb_value hwnd <<<"$front")"
 tb_start install "$exe" /A
 tb_wait install
 tb_expect "an install during the uninstall question: exit code" "$exit_already_running" "$?"
+front=$(tb_robot foreground) || tb_fail "no window in front"
+tb_expect "the uninstall question was brought to the front" "$(tb_value hwnd <<<"$box")" "$(tb_value hwnd <<<"$front")"
+tb_robot -c 65535 click '#32770' 'Other Program' OK >/dev/null || tb_fail "cannot close the other box"
+tb_wait other
 tb_start uninstaller2 cmd /c "$command"
 tb_wait uninstaller2
 tb_expect "a second uninstall during the question: exit code" "$exit_already_running" "$?"
