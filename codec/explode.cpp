@@ -193,9 +193,10 @@ static inline void CopyMatch(uint8_t *dst, unsigned distance, unsigned length)
  * when the block is nearly used up, CMP_NO_ERROR at the end code, CMP_ABORT
  * for a distance before the start.
  */
-template <typename Word, bool Ascii>
+template <typename Word>
 static unsigned DecodeNarrowly(ExplodeState *s, Word *bitsIo, unsigned *countIo, unsigned *inPosIo)
 {
+    const bool ascii = s->mode == CMP_ASCII;
     constexpr unsigned kWordBits = sizeof(Word) * 8;
     const uint8_t *next = s->in + *inPosIo;
     const uint8_t *const last = s->in + s->inLen - 2 * sizeof(Word);   /* the last token start that may refill twice */
@@ -213,7 +214,7 @@ static unsigned DecodeNarrowly(ExplodeState *s, Word *bitsIo, unsigned *countIo,
         count |= kWordBits - 8;
         if (!(bits & 1)) {
             unsigned used;
-            if (Ascii) {
+            if (ascii) {
                 unsigned e = kDecode.literal[(bits >> 1) & 0xFF];
                 if (e & LIT_LINK)
                     e = kDecode.literal[256 + (e & 0xFF) + ((unsigned)(bits >> 9) & ((1u << ((e >> 8) & 0x0F)) - 1))];
@@ -306,8 +307,7 @@ static unsigned DecodeTokens(ExplodeState *s)
         if constexpr (kSplit) {
             if (inPos + 2 * sizeof(Word) <= inLen) {
                 s->pos = pos;
-                result = s->mode == CMP_ASCII ? DecodeNarrowly<Word, true>(s, &bits, &count, &inPos)
-                                              : DecodeNarrowly<Word, false>(s, &bits, &count, &inPos);
+                result = DecodeNarrowly<Word>(s, &bits, &count, &inPos);
                 pos = s->pos;
                 historyStart = s->historyStart;
                 if (result != EXP_MORE)

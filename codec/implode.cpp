@@ -83,7 +83,61 @@ static_assert(sizeof(ImplodeState) + 7 <= CMP_BUFFER_SIZE, "implode state must f
 static_assert((PK_SHORT_REACH & (PK_SHORT_REACH - 1)) == 0 && PK_SHORT_REACH <= 256 && IMP_HISTORY % PK_SHORT_REACH == 0,
               "the pair table's low bytes must fix a position within reach and survive a window move");
 
-static constexpr EncodeTables kEncode = BuildEncodeTables();
+/* The codes, as EncodeTables has them but for the lengths: a length is
+ * coded as its length code (one of 16) and the extra bits above the code's
+ * base, and the code is found from the 16 bases (LengthCode) rather than
+ * kept for each of the 518 lengths, which would take 1.5 KB more of every
+ * program image that carries implode. */
+struct ImplodeCodes {
+    uint16_t lengthValue[16];     /* the length code, first bit in bit 0 */
+    uint8_t lengthWidth[16];      /* its width, without the extra bits */
+    uint16_t distanceValue[64];
+    uint8_t distanceBits[64];
+    uint16_t literalValue[256];   /* ASCII mode literal codes */
+    uint8_t literalBits[256];
+};
+
+constexpr ImplodeCodes BuildImplodeCodes()
+{
+    ImplodeCodes t{};
+    for (unsigned code = 0; code < 16; code++) {
+        t.lengthValue[code] = (uint16_t)CodeValue(kLengthCodeText[code]);
+        t.lengthWidth[code] = (uint8_t)CodeLength(kLengthCodeText[code]);
+    }
+    for (unsigned d = 0; d < 64; d++) {
+        t.distanceValue[d] = (uint16_t)CodeValue(kDistanceCodeText[d]);
+        t.distanceBits[d] = (uint8_t)CodeLength(kDistanceCodeText[d]);
+    }
+    for (unsigned b = 0; b < 256; b++) {
+        t.literalValue[b] = (uint16_t)CodeValue(kLiteralCodeText[b]);
+        t.literalBits[b] = (uint8_t)CodeLength(kLiteralCodeText[b]);
+    }
+    return t;
+}
+
+static constexpr ImplodeCodes kEncode = BuildImplodeCodes();
+
+/* The length code of a length from 2 to PK_END_LENGTH. */
+static inline unsigned LengthCode(unsigned length)
+{
+    unsigned code = 15;
+    while (kLengthBase[code] > length)
+        code--;
+    return code;
+}
+
+/* A length's code and extra bits as one field, and its width. */
+static inline unsigned LengthValue(unsigned length)
+{
+    unsigned code = LengthCode(length);
+    return kEncode.lengthValue[code] | (length - kLengthBase[code]) << kEncode.lengthWidth[code];
+}
+
+static inline unsigned LengthBits(unsigned length)
+{
+    unsigned code = LengthCode(length);
+    return kEncode.lengthWidth[code] + kLengthExtra[code];
+}
 
 static inline unsigned TripleHash(const uint8_t *p)
 {
@@ -135,7 +189,7 @@ static inline unsigned LowBits(const ImplodeState *s, unsigned length)
 static unsigned CopyBits(const ImplodeState *s, unsigned length, unsigned distance)
 {
     unsigned low = LowBits(s, length);
-    return 1u + kEncode.lengthBits[length] + kEncode.distanceBits[(distance - 1) >> low] + low;
+    return 1u + LengthBits(length) + kEncode.distanceBits[(distance - 1) >> low] + low;
 }
 
 static IMP_INLINE void PutLiteral(ImplodeState *s, unsigned byte)
@@ -150,7 +204,7 @@ static void PutCopy(ImplodeState *s, unsigned length, unsigned distance)
 {
     unsigned low = LowBits(s, length);
     unsigned d = (distance - 1) >> low;
-    PutBits(s, 1u | kEncode.lengthValue[length] << 1, 1u + kEncode.lengthBits[length]);
+    PutBits(s, 1u | LengthValue(length) << 1, 1u + LengthBits(length));
     PutBits(s, kEncode.distanceValue[d] | ((distance - 1) & ((1u << low) - 1)) << kEncode.distanceBits[d],
             kEncode.distanceBits[d] + low);
 }
@@ -413,7 +467,7 @@ unsigned int implode(PkReadFn read, PkWriteFn write, char *work, void *param,
     CompressAll(s);
 
     /* The end code, then the last byte's unused bits stay zero. */
-    PutBits(s, 1u | kEncode.lengthValue[PK_END_LENGTH] << 1, 1u + kEncode.lengthBits[PK_END_LENGTH]);
+    PutBits(s, 1u | LengthValue(PK_END_LENGTH) << 1, 1u + LengthBits(PK_END_LENGTH));
     while (s->count > 0) {
         s->out[s->outLen++] = (uint8_t)s->bits;
         s->bits >>= 8;

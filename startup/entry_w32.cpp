@@ -5,9 +5,9 @@
  * Windows 95, and its start-up code and formatting would be a large part
  * of a small program.  The system calls SetupEntry directly, with nothing
  * set up.  It runs the static constructors should any object file bring
- * one, hands WinMain what the C runtime would (the instance, the command
- * line after the program's name, the show state of STARTUPINFO) and ends
- * the process with WinMain's result.  Nothing is registered with atexit:
+ * one, hands WinMain the instance and the command line after the program's
+ * name (and SW_SHOWDEFAULT, which WinMain does not read: each window takes
+ * its own show state) and ends the process with WinMain's result.  Nothing is registered with atexit:
  * the program has no C library that could run it, so a static object with
  * a destructor fails the link instead of being left undone.
  *
@@ -54,10 +54,6 @@ static char *CommandTail(char *line)
 extern "C" __attribute__((force_align_arg_pointer, noreturn)) void SetupEntry(void)
 {
     RunConstructors();
-    STARTUPINFOA startup;
-    startup.cb = sizeof startup;
-    GetStartupInfoA(&startup);
-    int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
-    int result = WinMain(GetModuleHandleA(NULL), NULL, CommandTail(GetCommandLineA()), show);
+    int result = WinMain(GetModuleHandleA(NULL), NULL, CommandTail(GetCommandLineA()), SW_SHOWDEFAULT);
     ExitProcess((UINT)result);
 }

@@ -2,14 +2,16 @@
  * setup_image.ld -- the section layout of setup.exe, in place of the
  * linker's default script.
  *
- * Six sections where the default has eight, each padded to the file
- * alignment of 512 bytes: the read-only data goes into .text (read-only,
- * as it is; the linkers of the 95 era merged them so), then .data, the
- * zero-filled .bss, the import tables, the resources and the relocations.
- * The unwind tables of libgcc's division helpers are dropped: nothing in
- * the program throws or unwinds.  .idata keeps its own section and name:
- * the linker finds the import directory by that name.  .data stays apart
- * from .text, which is not writable.
+ * Four sections with contents where the default has eight, each padded to
+ * the file alignment of 512 bytes: .text with the read-only data (read-only,
+ * as it is; the linkers of the 95 era merged them so), the zero-filled
+ * .bss, .idata, which holds the import tables and then the program's
+ * initialised data (both written at run time: the loader writes the
+ * addresses of the imports, and the program its globals), and the
+ * resources, last, so that the packaging tool can rewrite them.  The
+ * unwind tables of libgcc's division helpers are dropped: nothing in the
+ * program throws or unwinds.  The section keeps the name .idata and the
+ * import tables its start: the linker takes the import directory from it.
  */
 OUTPUT_FORMAT(pei-i386)
 SECTIONS
@@ -39,14 +41,6 @@ SECTIONS
     *(.rdata)
     *(SORT(.rdata$*))
   }
-  .data BLOCK(__section_alignment__) :
-  {
-    __data_start__ = .;
-    *(.data)
-    *(.data2)
-    *(SORT(.data$*))
-    __data_end__ = .;
-  }
   .bss BLOCK(__section_alignment__) :
   {
     __bss_start__ = .;
@@ -66,15 +60,17 @@ SECTIONS
     __IAT_end__ = .;
     KEEP (SORT(*)(.idata$6))
     KEEP (SORT(*)(.idata$7))
+    . = ALIGN(4);
+    __data_start__ = .;
+    *(.data)
+    *(.data2)
+    *(SORT(.data$*))
+    __data_end__ = .;
   }
   .rsrc BLOCK(__section_alignment__) : SUBALIGN(4)
   {
     KEEP (*(.rsrc))
     KEEP (*(.rsrc$*))
-  }
-  .reloc BLOCK(__section_alignment__) :
-  {
-    *(.reloc)
   }
   /DISCARD/ :
   {
