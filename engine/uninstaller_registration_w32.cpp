@@ -41,7 +41,9 @@
  *    Windows folder.
  *  - A re-install or upgrade over a registered installation of the same
  *    product stores one log naming what both installed (earlier_log_w32.h),
- *    and the earlier log goes once the new registration is complete.
+ *    and the earlier log goes once the new registration is complete; when
+ *    the key's values could not be set, the earlier registration may still
+ *    name it, and it stays.
  */
 #include "engine/uninstaller_registration_w32.h"
 
@@ -247,7 +249,7 @@ int RegisterUninstaller(HWND page)
     if (Registered && !StoreLogSum())
         FailurePassedOver = 1;   /* the log stays removable, but unguarded */
     CopyText(LogPath, sizeof LogPath, logPath);   /* a roll-back from here on deletes it */
-    if (earlierLog[0] != 0)
+    if (earlierLog[0] != 0 && Registered)
         DeleteFileA(earlierLog);   /* the new log names all it named; one that stays harms nothing */
     return 1;
 }
