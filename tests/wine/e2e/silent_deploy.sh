@@ -44,7 +44,7 @@ silent_run() {
     local what=$1 code=$2 out
     shift 2
     out=$(tb_robot watch "$@") || tb_fail "$what: the robot could not watch the run"
-    tb_values shown <<<"$out" | sed "s/^/  $what: shown: /" >&2
+    tb_values shown <<<"$out" | while IFS= read -r line; do echo "  $what: shown: $line" >&2; done
     tb_expect "$what: windows shown" 0 "$(tb_value windows <<<"$out")"
     tb_expect "$what: exit code" "$code" "$(tb_value exit <<<"$out")"
 }
@@ -62,9 +62,12 @@ quiet_command() {
 }
 
 # Wait (up to 60 s: a busy machine starts programs slowly) until the
-# fixture holds FILE open: hold NAME WINPATH
+# fixture holds FILE open: hold NAME WINPATH.  The output of an earlier
+# holder of that name goes first: the new one's is written only once its
+# shell has started, and the old "holding" would be read before that.
 hold() {
     local n
+    rm -f "$TB_LOG/$1.out"
     tb_start "$1" "$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")" "$2" 'C:\testbed\release'
     for ((n = 0; n < 600; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
     grep -q holding "$TB_LOG/$1.out" || tb_fail "the fixture does not hold $2"
