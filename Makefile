@@ -9,7 +9,8 @@
 #                AddressSanitizer and UBSan (build/sanitize)
 #   make fuzz    the explode fuzzer for FUZZ_SECONDS (60) over our own seed streams (build/fuzz),
 #                then the installed-copy parser's and the copy sequence's readers of item
-#                specs and options for FUZZ_SHORT_SECONDS (15) each
+#                specs and options, and the roll-back journal's reader, for
+#                FUZZ_SHORT_SECONDS (15) each
 #   make bench   the codec benchmark against the StormLib peer (not a test)
 #   make bench-install  our package against NSIS and a plain copy under Wine
 #                (BENCH_REPS runs per figure, default 5; not a test)
@@ -71,6 +72,10 @@ fuzz: deps
 	@cd $(FUZZ) && if ./sequence_fuzz -max_total_time=$(FUZZ_SHORT_SECONDS) -timeout=10 \
 	    sequence-corpus > sequence_fuzz.log 2>&1; then tail -1 sequence_fuzz.log; \
 	    else tail -40 sequence_fuzz.log; echo "fuzz: the sequence's readers failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
+	@mkdir -p $(FUZZ)/journal-corpus
+	@cd $(FUZZ) && if ./journal_fuzz -max_total_time=$(FUZZ_SHORT_SECONDS) -timeout=10 \
+	    journal-corpus > journal_fuzz.log 2>&1; then tail -1 journal_fuzz.log; \
+	    else tail -40 journal_fuzz.log; echo "fuzz: the journal's reader failed; the input is saved as $(FUZZ)/crash-*" >&2; exit 1; fi
 
 bench: native
 	@$(NATIVE)/codec_bench

@@ -7,7 +7,9 @@
  * files, shortcuts), the registry values, the driver, the uninstaller's
  * registration, and the completion of the page.  Every change is logged
  * right after it succeeded, and asked room for before it is made
- * (log_room_w32.h).  The sequence drains the message queue only through the
+ * (log_room_w32.h); every change is also journaled before it is made, and
+ * registry values are written through the journal (undo_w32.h), so a
+ * roll-back puts back what was there.  The sequence drains the message queue only through the
  * extraction's reads, so Cancel during copying only sets CancelRequested and
  * the next read asks.  The silent run ("/S") calls the same sequence
  * directly, with no page.
@@ -42,6 +44,7 @@
 #include "engine/log_room_w32.h"
 #include "engine/sequence.h"
 #include "engine/uninstaller_registration_w32.h"
+#include "engine/undo_w32.h"
 #include "package/items.h"
 #include "package/loading_w32.h"
 #include "package/messages_w32.h"
@@ -173,6 +176,14 @@ static int InstallOneItem(HWND page, const InstallItem *item, const InstallFolde
     }
 }
 
+/* A change the journal could not record was not made: say which, and
+ * stop the sequence (it rolls back). */
+static int StopForJournal(HWND page, const char *what)
+{
+    ShowWizardMessage(page, "MsgErrCopyFile", MB_ICONINFORMATION, what);
+    return 0;
+}
+
 /* "Registry": the key Software\<text> under HKEY_CURRENT_USER with "Path"
  * set to the target folder; the R record whether or not that worked. */
 static int WriteProductKey(HWND page)
@@ -182,15 +193,12 @@ static int WriteProductKey(HWND page)
     if (!ReserveLogRecord(page, "MsgErrCopyFile", RegistryText, strlen(RegistryText)))
         return 0;
     char keyPath[KEY_PATH_SIZE];
-    HKEY key;
     CopyText(keyPath, sizeof keyPath, "Software\\");
     AppendText(keyPath, sizeof keyPath, RegistryText);   /* 9 + 127 characters fit */
-    if (RegCreateKeyA(HKEY_CURRENT_USER, keyPath, &key) == ERROR_SUCCESS) {
-        if (RegSetValueExA(key, "Path", 0, REG_SZ, (const BYTE *)TargetFolder,
-                           (DWORD)strlen(TargetFolder) + 1) != ERROR_SUCCESS)
-            FailurePassedOver = 1;
-        RegCloseKey(key);   /* nothing to do if close fails */
-    } else {
+    if (!WriteRegistryValue(HKEY_CURRENT_USER, keyPath, "Path", REG_SZ, TargetFolder,
+                            (DWORD)strlen(TargetFolder) + 1)) {
+        if (LogFullStop)
+            return StopForJournal(page, keyPath);
         FailurePassedOver = 1;
     }
     AppendLogRecord('R', RegistryText);
@@ -235,6 +243,11 @@ static int RegisterNtDriver(HWND page)
     SC_HANDLE manager = OpenSCManagerA(NULL, NULL, SC_MANAGER_ALL_ACCESS);
     int existed = DriverServiceExists(manager, RegistryNTSysText);
     int result = RegisterDriverService(manager, RegistryNTSysText, image);
+    if (LogFullStop) {   /* the journal could not record the service: nothing made, stop */
+        if (manager != NULL)
+            CloseServiceHandle(manager);   /* nothing to do if close fails */
+        return StopForJournal(page, RegistryNTSysText);
+    }
     AppendLogRecord(result == ServiceCreated ? 'N' : 'n', RegistryNTSysText);
     if (result != ServiceCreated && !existed)
         FailurePassedOver = 1;
@@ -253,17 +266,13 @@ static int RegisterStaticVxd(HWND page)
         return 0;
     char keyPath[KEY_PATH_SIZE];
     char file[REGISTRY_TEXT_SIZE + 4];
-    HKEY key;
     CopyText(keyPath, sizeof keyPath, VxdKeyPrefix);
     AppendText(keyPath, sizeof keyPath, RegistryFsdText);   /* 38 + 127 characters fit */
     CopyText(file, sizeof file, RegistryFsdText);
     AppendText(file, sizeof file, ".vxd");
-    if (RegCreateKeyA(HKEY_LOCAL_MACHINE, keyPath, &key) == ERROR_SUCCESS) {
-        if (RegSetValueExA(key, "StaticVxd", 0, REG_SZ, (const BYTE *)file,
-                           (DWORD)strlen(file) + 1) != ERROR_SUCCESS)
-            FailurePassedOver = 1;
-        RegCloseKey(key);   /* nothing to do if close fails */
-    } else {
+    if (!WriteRegistryValue(HKEY_LOCAL_MACHINE, keyPath, "StaticVxd", REG_SZ, file, (DWORD)strlen(file) + 1)) {
+        if (LogFullStop)
+            return StopForJournal(page, keyPath);
         FailurePassedOver = 1;
     }
     AppendLogRecord('V', RegistryFsdText);

@@ -18,6 +18,7 @@
 #include "engine/extraction_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/sequence.h"
+#include "engine/undo_w32.h"
 #include "package/system_dll_w32.h"
 #include "uninstall/log.h"
 #include "wizard/wizard_messages_w32.h"
@@ -40,6 +41,10 @@ int CreatePathDirectories(HWND page, const char *path)
             continue;   /* nothing to make, nothing to log */
         if (!ReserveLogRecord(page, "MsgErrCreateDir", level, end))
             return 0;
+        if (!JournalFolderMade(level)) {   /* the journal failed: the sequence stops (LogFullStop) */
+            ShowWizardMessage(page, "MsgErrCreateDir", MB_ICONINFORMATION, level);
+            return 0;
+        }
         if (CreateDirectoryA(level, NULL)) {
             AppendLogRecord('D', level);   /* room reserved above */
             continue;
@@ -85,7 +90,8 @@ int CreateShortcut(HWND page, const char *target, uint32_t nominalLength, const 
 {
     if (!ReserveLogRecord(page, "MsgErrShortcut", linkPath, strlen(linkPath)))
         return 0;
-    if (!SaveShellLink(target, linkPath)) {
+    /* A link of that name that exists is kept aside, so a roll-back puts it back. */
+    if (!JournalFileWrite(linkPath) || !SaveShellLink(target, linkPath)) {
         ShowWizardMessage(page, "MsgErrShortcut", MB_ICONINFORMATION, linkPath);
         return 0;
     }

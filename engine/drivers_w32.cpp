@@ -16,6 +16,7 @@
  */
 #include "engine/drivers_w32.h"
 
+#include "engine/undo_w32.h"
 #include "package/text.h"
 #include "uninstall/removal_plan.h"
 
@@ -59,15 +60,12 @@ static int ServiceIsDriver(SC_HANDLE manager, const char *name)
 static void SetDriverValues(const char *name)
 {
     char keyPath[SERVICE_KEY_SIZE];
-    HKEY key;
     if (!CopyText(keyPath, sizeof keyPath, ServicesKeyRoot) || !AppendText(keyPath, sizeof keyPath, name))
         return;
-    if (RegCreateKeyA(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS)
-        return;
     DWORD tag = DRIVER_TAG;
-    RegSetValueExA(key, "Tag", 0, REG_DWORD, (const BYTE *)&tag, sizeof tag);   /* result not reported */
-    RegSetValueExA(key, "Group", 0, REG_SZ, (const BYTE *)DriverGroup, sizeof DriverGroup);
-    RegCloseKey(key);   /* nothing to do if close fails */
+    /* results not reported; each value's earlier one is journaled */
+    WriteRegistryValue(HKEY_LOCAL_MACHINE, keyPath, "Tag", REG_DWORD, &tag, sizeof tag);
+    WriteRegistryValue(HKEY_LOCAL_MACHINE, keyPath, "Group", REG_SZ, DriverGroup, sizeof DriverGroup);
 }
 
 int RegisterDriverService(SC_HANDLE manager, const char *serviceName, const char *imagePath)
@@ -78,6 +76,8 @@ int RegisterDriverService(SC_HANDLE manager, const char *serviceName, const char
     if (!DriverServiceListed(manager, serviceName)) {
         /* Wine assigns no tag and stores what the variable held: start at 0. */
         DWORD tag = 0;
+        if (!JournalServiceMade(serviceName))
+            return ServiceNotCreated;   /* the journal failed: LogFullStop stops the sequence */
         SC_HANDLE service = CreateServiceA(manager, serviceName, serviceName, SERVICE_ALL_ACCESS,
                                            SERVICE_KERNEL_DRIVER, SERVICE_BOOT_START, SERVICE_ERROR_NORMAL,
                                            imagePath, DriverGroup, &tag, NULL, NULL, NULL);

@@ -16,12 +16,17 @@
  * opened by its PackagePath for each file, never by an item's
  * 127-character source field, which may hold a cut path.
  *
+ * Every file written is journaled first (undo_w32.h): a file that was
+ * there is renamed aside in its folder, so a roll-back or the next run
+ * after a crash puts it back; a new one is removed.
+ *
  * Mended where the plain procedure would go wrong:
  *  - A write that fails or falls short (a full disk) fails the extraction:
  *    a file written short must not count as installed.
  *  - A C item's installed file is tested for use with an open that does
- *    not truncate it, and the copy over it is checked: a failed copy would
- *    otherwise leave the installed file emptied and report success.
+ *    not truncate it.  It is then renamed aside and the temporary renamed
+ *    into its place, rather than copied over it: a copy that failed half
+ *    way would leave the installed file cut and no earlier copy to undo to.
  *  - The scheduling of a replacement at the next restart is checked
  *    (MoveFileExA needs the right to write the system's list of pending
  *    renames); when it fails the extraction fails rather than report the
@@ -46,6 +51,7 @@
 #include "codec/pkware.h"
 #include "engine/segment_io.h"
 #include "engine/sequence.h"
+#include "engine/undo_w32.h"
 #include "engine/wininit_text.h"
 #include "package/file_seam_w32.h"
 #include "package/items.h"
@@ -172,6 +178,18 @@ static int CloseProductWindows(const char *destination)
     return 1;
 }
 
+/* The output seam's writes, with a fault point behind every whole block:
+ * a test build stops there with the file half-written. */
+static FileSeam OutputFile;
+
+static long WriteOutputBlock(void *, const void *buf, long len)
+{
+    long written = OutputFile.Write(OutputFile.ctx, buf, len);
+    if (len == SEGMENT_BLOCK_SIZE)
+        FaultPoint();   /* more of the file may follow */
+    return written;
+}
+
 /* Expand the segment into output.  1 when the stream ran to its end code,
  * every byte was written and no cancel was confirmed; the file is then
  * stamped with the PackageFileTime.  The output file is closed either way. */
@@ -187,7 +205,9 @@ static int ExpandSegment(HWND page, HANDLE package, uint32_t offset, uint32_t le
     }
     Reader.page = page;
     HandleSeam(&in, &package, 0);
-    HandleSeam(&out, &output, 0);
+    HandleSeam(&OutputFile, &output, 0);
+    out = OutputFile;
+    out.Write = WriteOutputBlock;
     StartSegmentRead(&in, length);
     StartOutputWrite(&out);
     int expanded = explode(ReadItemData, WriteItemData, ExplodeWork, NULL) == CMP_NO_ERROR;
@@ -304,7 +324,10 @@ static int ReplaceAtRestart(const char *destination, const char *temporary)
 
 /* Kind "C" after the temporary is written: keep, replace now, or replace
  * at the next restart.  Returns FileKept, FileWritten or ExtractFailed
- * (the temporary is then gone). */
+ * (the temporary is then gone).  An installed file that is replaced now is
+ * renamed aside first (kept until the run completes, so a roll-back puts it
+ * back) and the temporary renamed into its place: the destination is never
+ * half-written, and no copy is made. */
 static int PlaceVersionedFile(const char *destination, const char *temporary)
 {
     FileVersion installed, fresh;
@@ -319,7 +342,7 @@ static int PlaceVersionedFile(const char *destination, const char *temporary)
         HANDLE probe = CreateFileA(destination, GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, NULL);
         if (probe == INVALID_HANDLE_VALUE) {
-            if (!ReplaceAtRestart(destination, temporary)) {
+            if (!JournalRestartReplace(destination, temporary) || !ReplaceAtRestart(destination, temporary)) {
                 DeleteFileA(temporary);
                 return ExtractFailed;
             }
@@ -327,10 +350,18 @@ static int PlaceVersionedFile(const char *destination, const char *temporary)
             return FileWritten;   /* the temporary stays until the restart */
         }
         CloseHandle(probe);
+        if (!JournalReplaceFile(destination)) {
+            DeleteFileA(temporary);
+            return ExtractFailed;
+        }
+    } else if (!JournalNewFile(destination)) {
+        DeleteFileA(temporary);
+        return ExtractFailed;
     }
-    int copied = CopyFileA(temporary, destination, FALSE);
-    DeleteFileA(temporary);   /* nothing to do if it fails: a stale "$" file harms nothing */
-    return copied ? FileWritten : ExtractFailed;
+    if (PlaceFile(temporary, destination))
+        return FileWritten;
+    DeleteFileA(temporary);   /* nothing to do if it fails: its journal record covers it */
+    return ExtractFailed;
 }
 
 int ExtractItemFile(HWND page, char kind, const char *packagePath, uint32_t segmentOffset,
@@ -351,9 +382,12 @@ int ExtractItemFile(HWND page, char kind, const char *packagePath, uint32_t segm
         if (!TemporaryPathOf(destination, temporary, sizeof temporary))
             goto failed;
         output = temporary;
-    } else if (FileExists(destination)) {
-        SetFileAttributesA(destination, FILE_ATTRIBUTE_NORMAL);   /* read-only, hidden or system: overwritten all the same */
     }
+    /* An installed file is renamed aside, read-only or not, and the new one
+     * written in its place: a roll-back puts the earlier one back.  A file
+     * in use cannot be moved, and fails the extraction as before. */
+    if (!JournalFileWrite(output))
+        goto failed;
     out = CreateFileA(output, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (out == INVALID_HANDLE_VALUE)
         goto failed;

@@ -28,20 +28,29 @@
  *  - The package's program image must be read whole: a failed open or a
  *    short read would otherwise write a zero-filled "Unsu.exe" and report
  *    success.  It ends at the error end.
+ *  - All or nothing, and last: "Unsu.exe" and the log are each written
+ *    beside their final names, flushed, and put in place by a rename
+ *    (PlaceFile); the key is written only once both are in place.  The
+ *    earlier "Unsu.exe", which every product of this kind shares, is kept
+ *    as a copy and replaced in one rename, so it is never missing on NT;
+ *    everything is journaled, so a roll-back puts the earlier one back.
+ *  - A log that cannot be written (a full disk, no access) shows
+ *    "MsgErrCopyFile" with the log's path and sets LogFullStop: the
+ *    sequence stops and rolls back, and the run ends with 7.  Registered
+ *    without its log, the product could never be removed.
  *  - The registration holds the SHA-256 of the log file as written
  *    (LOG_SUM_VALUE, uninstall/log_sum.h), set once the file is complete;
  *    the uninstaller refuses a log that no longer adds up to it.  Writing
  *    the key's values removes an earlier installation's sum first, and the
  *    new one is set only in a registration this run wrote: a sum in a key
  *    whose command names another log would lock that log out.  A sum that
- *    cannot be set sets FailurePassedOver.
- *  - When imploding into the log file fails, the half-written log file is
- *    deleted, and "Unsu.exe" only when this registration created it: one
- *    that was there before serves the earlier installations of this
- *    Windows folder.
+ *    cannot be set sets FailurePassedOver.  The log is complete before the
+ *    key is written, so the sum is written with the command (an earlier
+ *    one journaled and overwritten, not deleted), right after it.
  *  - A re-install or upgrade over a registered installation of the same
  *    product stores one log naming what both installed (earlier_log_w32.h),
- *    and the earlier log goes once the new registration is complete.
+ *    and the earlier log goes once the new registration is complete
+ *    (renamed aside through the journal: a roll-back brings it back).
  */
 #include "engine/uninstaller_registration_w32.h"
 
@@ -50,6 +59,8 @@
 #include "engine/earlier_log_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/uninstaller_registration.h"
+#include "engine/sequence.h"
+#include "engine/undo_w32.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
 #include "package/package_signature.h"
@@ -66,7 +77,6 @@
 
 #define RECORD_FRAME_LENGTH 4   /* a record's letter, "=", and CR LF around its value */
 
-static int Registered;                          /* this run set the registration's values */
 static char WrittenLogSum[LOG_SUM_TEXT_SIZE];   /* the sum of the log file as written */
 
 /* FileExists: a directory search for the exact path finds an entry. */
@@ -101,7 +111,7 @@ static int StopForFullLog(HWND page, const char *uninstaller)
 }
 
 /*
- * Copy the package's program image into path.  Returns 1 when the whole
+ * Copy the package's program image into path (journaled first).  Returns 1 when the whole
  * image was written (the file has the package file time); 0 when the image
  * could not be read (nothing written), the file could not be created, or
  * the write failed (the file is deleted).
@@ -129,6 +139,8 @@ static int WriteUninstallerProgram(const char *path)
         ClearSignatureFields((uint8_t *)image, ProgramImageLength, ClearIfSigned);   /* no entry naming a table it lacks */
     }
 
+    if (!JournalFileWrite(path))
+        goto done;
     out = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (out == INVALID_HANDLE_VALUE)
         goto done;
@@ -142,7 +154,7 @@ static int WriteUninstallerProgram(const char *path)
         }
     }
     SetFileTime(out, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
-    result = 1;
+    result = FlushFileBuffers(out) != 0;   /* whole on disk before it is renamed into place */
 done:
     if (out != INVALID_HANDLE_VALUE)
         CloseHandle(out);   /* nothing to do if close fails */
@@ -153,44 +165,29 @@ done:
     return result;
 }
 
-static int SetTextValue(HKEY key, const char *name, const char *text)
+static int SetTextValue(const char *keyPath, const char *name, const char *text)
 {
-    return RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)text, (DWORD)strlen(text) + 1) == ERROR_SUCCESS;
+    return WriteRegistryValue(HKEY_LOCAL_MACHINE, keyPath, name, REG_SZ, text, (DWORD)strlen(text) + 1);
 }
 
 /* The registration: "DisplayName" (the Title), "UninstallString" (the
  * command) and, for deployment tools, "QuietUninstallString" (the same
- * command with "/S"; the key is deleted whole by the uninstall).  Returns 1
- * when all three were set. */
+ * command with "/S"; the key is deleted whole by the uninstall), each with
+ * and the sum of the log as written (LOG_SUM_VALUE), each with its earlier
+ * value journaled.  Returns 1 when all four were set. */
 static int RegisterInUninstallList(const char *command, const char *uninstaller, const char *logPath)
 {
     char keyPath[UNINSTALL_KEY_SIZE];
     char quiet[UNINSTALL_COMMAND_SIZE];
-    HKEY key;
     if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath) ||
         !BuildQuietUninstallCommand(uninstaller, logPath, quiet, sizeof quiet))
         return 0;
-    if (RegCreateKeyA(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS)
+    /* The command first: once it names this run's log, that log's sum
+     * follows at once, over an earlier installation's. */
+    if (!SetTextValue(keyPath, "DisplayName", Title) || !SetTextValue(keyPath, "UninstallString", command))
         return 0;
-    int set = SetTextValue(key, "DisplayName", Title) && SetTextValue(key, "UninstallString", command) &&
-              SetTextValue(key, "QuietUninstallString", quiet);
-    RegDeleteValueA(key, LOG_SUM_VALUE);   /* an earlier installation's sum is its own log's; none is fine */
-    RegCloseKey(key);   /* nothing to do if close fails */
-    Registered = set;
-    return set;
-}
-
-/* The sum of the log file as written, beside "UninstallString" in the
- * registration this run made.  Returns 1 when it was set. */
-static int StoreLogSum(void)
-{
-    char keyPath[UNINSTALL_KEY_SIZE];
-    HKEY key;
-    if (!BuildUninstallKeyPath(Title, keyPath, sizeof keyPath) ||
-        RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return 0;
-    int set = SetTextValue(key, LOG_SUM_VALUE, WrittenLogSum);
-    RegCloseKey(key);   /* nothing to do if close fails */
+    int sum = SetTextValue(keyPath, LOG_SUM_VALUE, WrittenLogSum);
+    int set = SetTextValue(keyPath, "QuietUninstallString", quiet) && sum;
     return set;
 }
 
@@ -209,14 +206,49 @@ static int WriteLogFile(HANDLE log, const char *text)
     return written;
 }
 
+/*
+ * Write text (the whole text buffer, or it with an earlier log's records
+ * carried in), imploded, beside the log's final name and rename it into
+ * place.  Returns 1 when the log is there, whole.
+ */
+static int StoreLogFile(const char *logPath, const char *text)
+{
+    char temporary[UNINSTALL_LOG_PATH_SIZE + 1];
+    if (!TemporaryPathOf(logPath, temporary, sizeof temporary) || !JournalFileWrite(temporary))
+        return 0;
+    HANDLE log = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (log == INVALID_HANDLE_VALUE)
+        return 0;
+    int written = WriteLogFile(log, text);
+    if (written) {
+        SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
+        written = FlushFileBuffers(log) != 0;
+    }
+    CloseHandle(log);   /* nothing to do if close fails */
+    if (written && JournalFileWrite(logPath) && PlaceFile(temporary, logPath))
+        return 1;
+    DeleteFileA(temporary);   /* never leave a half-written log; its journal record covers a failure */
+    return 0;
+}
+
+/* The log could not be stored: the sequence stops and rolls back. */
+static int StopForLogFailure(HWND page, const char *logPath)
+{
+    ShowWizardMessage(page, "MsgErrCopyFile", MB_OK | MB_ICONINFORMATION, logPath);
+    LogFullStop = 1;
+    return 0;
+}
+
 int RegisterUninstaller(HWND page)
 {
     char uninstaller[PATH_TEXT_SIZE];
+    char temporary[PATH_TEXT_SIZE];
     char logPath[UNINSTALL_LOG_PATH_SIZE];
     char command[UNINSTALL_COMMAND_SIZE];
 
     CopyText(uninstaller, sizeof uninstaller, WindowsFolder);
     AppendText(uninstaller, sizeof uninstaller, "Unsu.exe");   /* 127 + 8 characters always fit */
+    TemporaryPathOf(uninstaller, temporary, sizeof temporary);   /* "Unsu.ex$": fits as the path did */
     if (BuildUninstallLogPath(TargetFolder, WindowsFolder, PathExists, NULL, logPath) != LogNameFound ||
         !BuildUninstallCommand(uninstaller, logPath, command, sizeof command))
         return ReportFailure(page, uninstaller);
@@ -225,29 +257,33 @@ int RegisterUninstaller(HWND page)
     char earlierLog[EARLIER_LOG_PATH_SIZE];
     const char *stored = CarryEarlierLog(command, logPath, earlierLog);   /* NULL: the SetupScript alone */
 
-    int hadProgram = PathExists(NULL, uninstaller);
-    if (!WriteUninstallerProgram(uninstaller))
-        return ReportFailure(page, uninstaller);
-    if (!RegisterInUninstallList(command, uninstaller, logPath))
-        FailurePassedOver = 1;
+    /* The uninstaller program, beside its name, then in place. */
+    if (!WriteUninstallerProgram(temporary)) {
+        DeleteFileA(temporary);   /* nothing to do if it fails: its journal record covers it */
+        return LogFullStop ? StopForFullLog(page, uninstaller) : ReportFailure(page, uninstaller);
+    }
+    int kept = PathExists(NULL, uninstaller) ? JournalKeepCopy(uninstaller) : JournalNewFile(uninstaller);
+    if (!kept || !PlaceFile(temporary, uninstaller)) {
+        DeleteFileA(temporary);
+        return LogFullStop ? StopForFullLog(page, uninstaller) : ReportFailure(page, uninstaller);
+    }
     AppendLogRecord('U', command);   /* its room was checked above */
 
-    HANDLE log = CreateFileA(logPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (log == INVALID_HANDLE_VALUE)
-        return ReportFailure(page, uninstaller);
-    if (!WriteLogFile(log, stored != NULL ? stored : SetupScript)) {
-        CloseHandle(log);
-        DeleteFileA(logPath);
-        if (!hadProgram)
-            DeleteFileA(uninstaller);
-        return ReportFailure(page, uninstaller);
+    /* The log's text is complete here: the script, "MS", every record (and
+     * an earlier log's records carried in). */
+    if (!StoreLogFile(logPath, stored != NULL ? stored : SetupScript))
+        return StopForLogFailure(page, logPath);
+    CopyText(LogPath, sizeof LogPath, logPath);
+
+    /* Last, once both files are in place: the registration. */
+    if (!RegisterInUninstallList(command, uninstaller, logPath)) {
+        if (LogFullStop)
+            return StopForFullLog(page, uninstaller);
+        FailurePassedOver = 1;
     }
-    SetFileTime(log, NULL, NULL, &PackageFileTime);   /* a time left unset harms nothing */
-    CloseHandle(log);   /* nothing to do if close fails */
-    if (Registered && !StoreLogSum())
-        FailurePassedOver = 1;   /* the log stays removable, but unguarded */
-    CopyText(LogPath, sizeof LogPath, logPath);   /* a roll-back from here on deletes it */
-    if (earlierLog[0] != 0)
-        DeleteFileA(earlierLog);   /* the new log names all it named; one that stays harms nothing */
+    /* The new log names all the earlier one named: it goes, aside until the
+     * run completes, so a roll-back puts it back. */
+    if (earlierLog[0] != 0 && !JournalReplaceFile(earlierLog) && LogFullStop)
+        return StopForFullLog(page, uninstaller);
     return 1;
 }

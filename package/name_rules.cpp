@@ -114,6 +114,8 @@ static long FullPathStart(const char *rest)
     const char *share = strchr(server, '\\');
     if (share == NULL || share == server)
         return -DestinationIncompleteUnc;
+    if (server[0] == '.' && (share == server + 1 || (server[1] == '.' && share == server + 2)))
+        return -DestinationIncompleteUnc;   /* "\\.\" is the device namespace, no server */
     share++;
     const char *end = strchr(share, '\\');
     if (end == NULL || end == share)

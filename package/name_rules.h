@@ -54,7 +54,7 @@ int CheckNamePart(const char *part, size_t length);
 #define DestinationUnknownKind   4   /* a kind letter other than C S Q P T W F (either case) */
 #define DestinationRelative      5   /* "F|" without a drive or UNC start: relative to the current folder */
 #define DestinationDriveRelative 6   /* "F|C:name": relative to the drive's current folder */
-#define DestinationIncompleteUnc 7   /* "F|\\server" without a share, or an empty server or share */
+#define DestinationIncompleteUnc 7   /* "F|\\server" without a share, an empty server or share, or "\\.\" */
 #define DestinationNoTarget      8   /* a "T" item while the target folder can only be empty */
 #define DestinationBadName       9   /* a part CheckNamePart refuses (*partAt, *partLength) */
 

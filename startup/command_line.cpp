@@ -60,12 +60,26 @@ static const char *TakeLogName(const char *value, CommandLine *out)
     return end;
 }
 
-/* The folder behind "/D=": the rest of the text without trailing blanks. */
-static void TakeFolder(const char *value, CommandLine *out)
+/* length without the blanks and tabs at the end of text's first length characters. */
+static size_t TrimmedLength(const char *text, size_t length)
 {
-    size_t length = strlen(value);
-    while (length > 0 && (value[length - 1] == ' ' || value[length - 1] == '\t'))
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t'))
         length--;
+    return length;
+}
+
+/*
+ * The folder behind "/D=": the rest of the text without trailing blanks.
+ * quoted: the switch itself stood behind a double quote, as a caller that
+ * quotes every argument with a blank writes it ("/D=C:\My Folder"); the
+ * closing quote at the end is then dropped too.  No folder name holds a
+ * quote, so nothing that names a folder is lost.
+ */
+static void TakeFolder(const char *value, int quoted, CommandLine *out)
+{
+    size_t length = TrimmedLength(value, strlen(value));
+    if (quoted && length > 0 && value[length - 1] == '"')
+        length = TrimmedLength(value, length - 1);
     out->folder = value;
     out->folderLength = length;
 }
@@ -91,7 +105,7 @@ int ScanCommandLineSwitches(const char *cmd, CommandLine *out)
             return RunUninstall;
         }
         if (p[0] == '/' && IsLetter(p[1], 'D') && p[2] == '=') {
-            TakeFolder(p + 3, out);
+            TakeFolder(p + 3, p > cmd && p[-1] == '"', out);
             return RunInstall;
         }
         p++;

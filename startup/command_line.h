@@ -15,7 +15,8 @@
  *   "/D=folder"  the target folder: the rest of the command line, blanks
  *                included and without quotes, as installers of other makes
  *                take it, so it comes last.  Trailing blanks are dropped (no
- *                folder name ends in one).
+ *                folder name ends in one), and so is a closing quote when
+ *                the whole switch was quoted ("/D=C:\My Folder").
  * A command line without them scans as it always has.
  */
 #ifndef COMMAND_LINE_H

@@ -18,6 +18,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "engine/undo_w32.h"
 #include "package/container.h"
 #include "package/loading_w32.h"
 #include "package/message_log_w32.h"
@@ -96,6 +97,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
     if (!TakeProductLock(keyName))
         return EXIT_ALREADY_RUNNING;   /* another run of this product is under way */
+    /* Before the first question or change, with the product's lock held:
+     * undo what an interrupted run of this product left. */
+    if (RecoverInterruptedRun(BannerCaption) == RecoveryStuck)
+        return EXIT_LEFT_IN_PLACE;
     if (AutoMode && !CheckCommandLineFolder(switches.folder != NULL))
         return EXIT_REFUSED;
     if (SilentMode)

@@ -415,8 +415,12 @@ static void DeleteKeyTree(HKEY root, const char *name)
 }
 
 /* Registry keys and, under full removal, driver services.  Records with an
- * empty value are passed over.  Failures are silent.  Every key goes with
- * its subkeys, on NT as on 95/98 (DeleteKeyTree). */
+ * empty value are passed over.  Failures are silent.  In an uninstall every
+ * key goes with its subkeys, on NT as on 95/98 (DeleteKeyTree).  A
+ * roll-back deletes one key per call, as before: the installation makes no
+ * subkeys (it writes one value, and the X and Y keys not at all), so the
+ * subkeys a roll-back finds under a logged key were there before the run,
+ * and taking them is not the roll-back's to do. */
 static void RemoveKeysAndServices(void)
 {
     char letter;
@@ -436,8 +440,12 @@ static void RemoveKeysAndServices(void)
             continue;
         }
         int n = RecordKeys(letter, value, keys);
-        for (int i = 0; i < n; i++)
-            DeleteKeyTree(RootKey(keys[i].root), keys[i].name);   /* result not tested */
+        for (int i = 0; i < n; i++) {
+            if (RollingBack)
+                RegDeleteKeyA(RootKey(keys[i].root), keys[i].name);   /* result not tested */
+            else
+                DeleteKeyTree(RootKey(keys[i].root), keys[i].name);
+        }
     }
 }
 

@@ -60,6 +60,7 @@
 
 #include <string.h>
 
+#include "engine/undo_w32.h"
 #include "package/file_seam_w32.h"
 #include "package/loading_w32.h"
 #include "package/message_log_w32.h"
@@ -158,6 +159,22 @@ int RunUninstallMode(const char *logPath)
     BuildUninstallKeyName(Title, keyName, sizeof keyName);   /* a Title always fits */
     if (!TakeProductLock(keyName))
         return EXIT_ALREADY_RUNNING;   /* an install or uninstall of the product is under way */
+    /* An interrupted run of the product is undone first.  It may have put
+     * back an earlier log under this very name: read the log again. */
+    switch (RecoverInterruptedRun(UninstallCaption)) {
+    case RecoveryStuck:
+        return EXIT_LEFT_IN_PLACE;
+    case RecoveryDone:
+        expanded = ExpandLogFile();
+        if (expanded == LogFileMissing)
+            return LogFileGone() ? HandleStaleEntry(LogPath) : EXIT_DONE;
+        if ((start = FindLogStart(SetupScript)) < 0)
+            return HandleStaleEntry(LogPath);
+        LogStart = (size_t)start;
+        break;
+    default:
+        break;
+    }
     if (expanded == LogFileDamaged || LogSumDiffers(LogPath, LogFileSum)) {
         ShowMessageBox(NULL, InvalidPackageText, UninstallCaption, MB_OK | MB_ICONERROR);
         return EXIT_LOG_DAMAGED;

@@ -5,8 +5,10 @@
  *
  * Every end of the wizard but a restart arrives here as WM_CLOSE.  The
  * close rolls back a cancelled or failed installation (when copying had
- * begun and "Uninstaller" is on; EndInstallation, which the silent run
- * calls too), destroys the wizard and the window, and
+ * begun and "Uninstaller" is on) by playing the run's journal backwards,
+ * which puts back what was there, or commits a completed run
+ * (EndInstallation, which the silent run calls too); it destroys the
+ * wizard and the window, and
  * the window's destruction posts the quit message with the run's exit code,
  * which ends RunWizard's loop.
  */
@@ -21,7 +23,7 @@
 #include "startup/exit_codes.h"
 #include "startup/startup_w32.h"
 #include "uninstall/log.h"
-#include "uninstall/uninstall_engine_w32.h"
+#include "engine/undo_w32.h"
 #include "wizard/banner_paint.h"
 #include "wizard/wizard_messages_w32.h"
 #include "wizard/wizard_state.h"
@@ -162,7 +164,7 @@ static void PaintBanner(HWND window)
 
 /*
  * The run's exit code, once the close knows what happened.  rolledBack is
- * RemoveInstallation's result when a roll-back ran, -1 when none did.
+ * RollBackRun's result when a roll-back ran, -1 when none did.
  *   - a code a part set already (a refusal in AutoMode, too little space);
  *   - a cancel before the copy page ever ran: EXIT_DECLINED;
  *   - a cancel or failure after it: EXIT_ROLLED_BACK when the roll-back ran
@@ -194,8 +196,12 @@ int EndInstallation(HWND owner)
 {
     int rolledBack = -1;
     if (CancelRequested && CopyingStarted && UninstallerOn) {
-        rolledBack = RemoveInstallation(RollBack);
+        rolledBack = RollBackRun();   /* the journal, last change first */
         ShowWizardMessage(owner, "MsgCancelling", MB_OK | MB_ICONINFORMATION);
+    } else {
+        /* Completed, or cancelled with "Uninstaller" off, where what was
+         * installed stays: either way the run's changes are kept. */
+        CommitRun();
     }
     return ChooseExitCode(rolledBack);
 }

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "engine/undo_w32.h"
 #include "engine/restart_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
@@ -72,6 +73,7 @@ static LONG_PTR OnFinish(HWND page)
     if (RestartNeeded && !AutoMode) {
         switch (ShowWizardMessage(page, "MsgQueryReboot", MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
+            CommitRun();       /* the run is complete: no close follows to finish its journal */
             RestartSystem();   /* its result changes nothing here */
             return TRUE;
         case IDNO:

@@ -27,7 +27,8 @@ int BannerExitCode(void);
 
 /*
  * The end of every installation run: a cancelled or failed installation
- * is rolled back when copying had begun and "Uninstaller" is on, and
+ * is rolled back when copying had begun and "Uninstaller" is on (the
+ * run's journal played backwards; any other end commits it), and
  * "MsgCancelling" shown (owned by owner; NULL in the silent run).  Returns
  * the run's exit code (startup/exit_codes.h).  Called once, by the
  * BannerWindow's close or at the end of the silent run.

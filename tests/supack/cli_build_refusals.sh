@@ -27,6 +27,7 @@ for script in "$FIXTURES"/refusals/*.script; do
         log_room.script) contains "$WORK/err" "$script: the installation log" ;;
         too_many.script) contains "$WORK/err" "$script:67: Item65" ;;
         ms_line.script)  contains "$WORK/err" "$script:4:" ;;
+        parent_key.script) contains "$WORK/err" "$script:2: Title" ;;
         *)               contains "$WORK/err" "$script:3: Item01" ;;
     esac
 done

@@ -94,6 +94,7 @@ static const RuleCase kRules[] = {
     { "Item01 = F|\\\\server\r\n", "Item01", "no full UNC path" },
     { "Item01 = F|\\\\server\\share\r\n", "Item01", "no full UNC path" },
     { "Item01 = F|\\\\\\share\\f\r\n", "Item01", "no full UNC path" },
+    { "Item01 = F|\\\\.\\PhysicalDrive0\\f\r\n", "Item01", "no full UNC path" },   // the device namespace
     { "Title = Bare\r\nDirTarget =\r\nItem01 = T|x.txt\r\n", "Item01", "no target folder" },
     { "Title = Bare\r\nDirTarget =\r\nItem01 = t|x.txt\r\n", "Item01", "no target folder" },
     { "Item01 = T|Docs\\\r\n", "Item01", "ends in a backslash" },

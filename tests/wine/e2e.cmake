@@ -139,6 +139,15 @@ foreach(platform nt 98 win10)
   set_tests_properties(wine_matrix_full_removal_${platform} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
 
+# Nothing lost: the stored log's format, roll-backs that put back what was
+# there, the journal that undoes an interrupted run.
+foreach(platform nt 98)
+  add_wine_test(wine_undo_golden_log_${platform} undo_golden_log.sh ${platform})
+  add_wine_test(wine_undo_rollback_${platform} undo_rollback.sh ${platform})
+  # The kill matrix: setup_faults.exe ended after each change in turn.
+  add_wine_test(wine_undo_kill_${platform} undo_kill.sh ${platform})
+endforeach()
+
 # Silent deployment: "/S", "/D=", "/LOG=" and the quiet uninstall command,
 # each run watched for windows by the robot.
 foreach(platform nt 98 win10)

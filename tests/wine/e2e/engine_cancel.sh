@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # engine_cancel.sh nt|98 -- Cancel while the files are being copied.
 #
-# The package carries a few MB of random bytes, so the copy takes long
+# The package carries 40 MB of random bytes, so the copy takes long
 # enough for the robot to press Cancel on the copy page.  The click only
 # asks the running extraction to stop; its next read asks "MsgQueryCancel"
 # (No the default) while the copy is unfinished.  No: the copy goes on and
@@ -17,7 +17,7 @@ tb_begin "engine_cancel_$platform"
 target='C:\Program Files\Wizard Test'
 src=$TB_LOG/packages/src
 mkdir -p "$src/T"
-head -c 6000000 /dev/urandom >"$src/T/big.bin"
+head -c 40000000 /dev/urandom >"$src/T/big.bin"
 
 # Start the wizard, go to the copy page and press Cancel as soon as it shows.
 cancel_while_copying() {

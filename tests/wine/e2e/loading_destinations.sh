@@ -2,8 +2,8 @@
 # loading_destinations.sh nt|98 -- setup loading refuses what would reach
 # outside the product: item destinations that are no full path once their
 # kind letter is expanded (F|rel.txt, F|\rel, F|C:rel, an unknown kind
-# letter), device names in any level of a path, and a Title or "Registry"
-# that names its parent key.  Each ends in the invalid-package message
+# letter), device names in any level of a path, and a Title, "Registry",
+# "RegistryX", "RegistryY" or driver name that names its parent key.  Each ends in the invalid-package message
 # naming the line and exit code 2, and the user's files of the same names,
 # another product's registration and another program's settings stay as
 # they were.  A UNC destination keeps both of its backslashes and installs
@@ -64,10 +64,10 @@ refused() {
 }
 
 # Relative destinations and an unknown kind letter.
-refused relative 'F|rel.txt' 'Item01 = F|rel.txt'
-refused rooted 'F|\rel' 'Item01 = F|\rel'
-refused drive_relative 'F|C:rel' 'Item01 = F|C:rel'
-refused unknown_kind 'X|Docs\Manual.txt' 'Item01 = X|Docs\Manual.txt'
+refused relative 'F|rel.txt' 'DirTarget =' 'Item01 = F|rel.txt'
+refused rooted 'F|\rel' 'DirTarget =' 'Item01 = F|\rel'
+refused drive_relative 'F|C:rel' 'DirTarget =' 'Item01 = F|C:rel'
+refused unknown_kind 'X|Docs\Manual.txt' 'DirTarget =' 'Item01 = X|Docs\Manual.txt'
 refused no_target 'T|readme.txt' 'DirTarget =' 'Item01 = T|readme.txt'
 for f in rel.txt rel Docs/Manual.txt; do
     tb_expect "the user's C:/$f" "$user_text" "$(cat "$c/$f")"
@@ -86,6 +86,11 @@ refused device_com1_log 'W|Acme\Com1.log' 'Item01 = W|Acme\Com1.log'
 # Key names that name their parent key.
 refused title_backslash 'Title = \' 'Title = \' 'DirTarget = Acme Tool' 'Item01 = T|readme.txt'
 refused registry_backslash 'Registry = \' 'Registry = \' 'DirTarget = Acme Tool' 'Item01 = T|readme.txt'
+# "Registry =" first: the lookup's prefix match would read a later
+# "RegistryX" line as "Registry".
+for option in 'RegistryX = \' 'RegistryY = Acme\\Types' 'RegistryNTSys = \AcmeDrv' 'RegistryFsd = ACMEFSD\'; do
+    refused "key_${option%% *}" "$option" 'Registry =' "$option" 'DirTarget = Acme Tool' 'Item01 = T|readme.txt'
+done
 tb_expect "the other product's registration" "Other Product" "$(tb_reg_query "$uninstall_key\\OtherProduct" DisplayName)"
 tb_reg_query "$uninstall_key" DisplayName >/dev/null && tb_fail "a DisplayName was written onto the Uninstall key"
 tb_expect "the other program's setting" kept "$(tb_reg_query 'HKCU\Software\OtherProgram' Setting)"

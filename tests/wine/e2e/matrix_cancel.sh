@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # matrix_cancel.sh nt|98|win10 -- the scenario matrix: Cancel at each page
 # and at several points of the copy sequence.  After each the system is
-# compared with a snapshot taken before the run: exactly as before, but
-# for what a roll-back keeps: the version-compared system file (C) once it
-# was written, and the uninstaller program once the registration had run
-# (the driver service goes: a roll-back removes in full).
+# compared with a snapshot taken before the run: exactly as before (a
+# roll-back undoes every change of the run, the version-compared system
+# file, the uninstaller program and the driver service included).
 #
 #   welcome        no question before the directory page was seen; exit 5
 #   directory      the question: No stays on the page, Yes ends; exit 5
@@ -31,7 +30,6 @@ exe=$(mx_package cancel) || tb_fail "no package"
 
 # A roll-back never removes a version-compared system file (C): it may have
 # replaced an older copy that other programs use, and that copy is gone.
-KEPT_C_FILE='^file \./windows/system32/MxHelp\.dll '
 
 cancel_question() {
     wz_expect_message "$1: cancel question" "Cancel $MX_TITLE?" question 7
@@ -105,7 +103,7 @@ copy_start() {
     wz_answer '&Yes'
     rolled_back copy_start
     # On a busy machine the click may reach the page after the first items.
-    mx_expect_snapshot "cancel as the copy starts" copy_start "$KEPT_C_FILE"
+    mx_expect_snapshot "cancel as the copy starts" copy_start
 }
 
 copy_middle() {
@@ -114,7 +112,7 @@ copy_middle() {
     cancel_in_the_middle copy_middle
     wz_answer '&Yes'
     rolled_back copy_middle
-    mx_expect_snapshot "cancel in the middle of the large file" copy_middle "$KEPT_C_FILE"
+    mx_expect_snapshot "cancel in the middle of the large file" copy_middle
 }
 
 finish() {
@@ -124,15 +122,13 @@ finish() {
     wz_answer '&No'
     mx_next "finish: copy page (when done)"
     wz_wait_page "$WZ_DETAILS_BUTTON"
-    # The C file the roll-back before kept has the same version: kept, not logged.
-    MX_C_KEPT=1 mx_expect_installed "finish: before its Cancel"
+    mx_expect_installed "finish: before its Cancel"
     wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "finish: cannot press Cancel"
     cancel_question finish
     wz_answer '&Yes'
     rolled_back finish
     en_absent "finish: the log file" "$MX_TARGET\\Unsu.su"
-    # The uninstaller program is never removed, by a roll-back neither.
-    mx_expect_snapshot "cancel on the finish page" finish "$KEPT_C_FILE" '^file \./windows/Unsu\.exe '
+    mx_expect_snapshot "cancel on the finish page" finish
 }
 
 welcome

@@ -51,8 +51,9 @@ rolled_back() {
 # Wait until the fixture holds FILE open: hold NAME WINPATH
 hold() {
     local n
+    rm -f "$TB_LOG/$1.out"   # an earlier holder of the same name said "holding" already
     tb_start "$1" "$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")" "$2" 'C:\testbed\release'
-    for ((n = 0; n < 100; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
+    for ((n = 0; n < 600; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
     grep -q holding "$TB_LOG/$1.out" || tb_fail "the fixture does not hold $2"
 }
 release() {

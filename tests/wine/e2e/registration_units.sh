@@ -14,8 +14,9 @@
 #   - when Unsu.su and Unsu01..98 all exist: "MsgErrCopyFile", nothing is
 #     overwritten or written, no key, no U record;
 #   - Unsu.exe cannot be created: the same;
-#   - the log file cannot be created (an immutable target folder):
-#     Unsu.exe, key and U record, no log file, the message;
+#   - the log file cannot be created (an immutable target folder): the
+#     message naming the log, and the registration rolled back: no
+#     Unsu.exe (there was none), no key, no log file;
 #   - the key refused (an access list that denies everything): no message, Unsu.exe and the log file written, the U
 #     record, and the failure counted as passed over.
 set -u
@@ -108,16 +109,18 @@ mkdir -p "$(tb_unix_path "$locked")"
 if rg_immutable "$(tb_unix_path "$locked")"; then
     tb_start nolog "$fx" register "$pkg" "$locked\\"
     box=$(tb_robot -c 65535 msgbox 'Small Test Product Setup') || tb_fail "no log: no message"
-    tb_expect "no log: message" "Cannot write $unsu." "$(tb_value text <<<"$box")"
+    tb_expect "no log: message" "Cannot write $locked\\Unsu.su." "$(tb_value text <<<"$box")"
     tb_robot -c 65535 click '#32770' 'Small Test Product Setup' OK >/dev/null
     tb_wait nolog
     rg_mutable "$(tb_unix_path "$locked")"
     out=$(tr -d '\r' <"$TB_LOG/nolog.out")
     tb_expect "no log: result" 0 "$(field result)"
-    tb_expect "no log: U record appended" "U=$unsu /U:$locked\\Unsu.su;" "$(records)"
+    tb_expect "no log: rolled back" 1 "$(field rolled_back)"
     tb_expect "no log: log path stays empty" "" "$(field log_path)"
-    rg_expect_program_image "no log" "$unsu"
-    tb_expect "no log: UninstallString" "$unsu /U:$locked\\Unsu.su" "$(tb_reg_query "$key" UninstallString)"
+    # Registered without its log, the product could never be removed: the
+    # registration is undone whole.
+    [ -e "$(tb_unix_path "$unsu")" ] && tb_fail "no log: Unsu.exe stayed"
+    tb_reg_query "$key" && tb_fail "no log: the key was created"
     [ -e "$(tb_unix_path "$locked\\Unsu.su")" ] && tb_fail "no log: a log file was written"
 else
     echo "note: this file system has no immutable folders; the failed log file was not tried"

@@ -21,7 +21,7 @@ tb_begin "roundtrip_full_$platform"
 tb_new_prefix "$platform"
 services='HKLM\System\CurrentControlSet\Services'
 RG_EXTRA_SOURCE=$TESTBED_WIN32
-rg_small_package "$TB_LOG/pkg" 'Full Driver' 'DirTarget = Full Driver' 'RegistryNTSys = TestFlt' \
+rg_small_package "$TB_LOG/pkg" 'Full Driver' 'DirTarget = Full Driver' 'Registry =' 'RegistryNTSys = TestFlt' \
     'RegistryFsd = TESTVXD' 'Item01 = T|app.txt' 'Item02 = Q|DRIVERS\TestFlt.sys, src=stoppable_driver.sys' \
     'Item03 = S|TESTVXD.VXD'
 rt_install_auto install "$(rg_put_package)" 0

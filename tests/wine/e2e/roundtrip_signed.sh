@@ -9,7 +9,8 @@
 #     writes is the unsigned package's program image (no certificate entry);
 #   - run by hand again, it finds its own installation and upgrades it as an
 #     upgrade package does: from the welcome page straight to the copy page,
-#     into the same folder, the registration naming the new log;
+#     into the same folder, the registration naming the new log; and so
+#     once more unattended;
 #   - with one payload byte changed, the signature no longer verifies and
 #     setup.exe refuses the package as damaged (exit 2), changing nothing.
 set -u
@@ -69,6 +70,16 @@ tb_expect "again: app.exe replaced in the installed folder" "Face Test: T|app.ex
     "$(tr -d '\r' <"$(tb_unix_path "$folder\\app.exe")")"
 rt_exists "C:\\Program Files\\Face Test" && tb_fail "again: the default folder was used"
 
+# Unattended, the same: the upgrade goes past the directory page, whose
+# default folder an unattended run would otherwise take.
+echo changed >"$(tb_unix_path "$folder\\app.exe")"
+rt_install_auto unattended "$winpkg" 0
+command=$(rt_registered 'Face Test')
+case $command in "$unsu /U:$folder\\Unsu"*.su) ;; *) tb_fail "unattended: the log is not in the installed folder: $command" ;; esac
+tb_expect "unattended: app.exe replaced in the installed folder" "Face Test: T|app.exe" \
+    "$(tr -d '\r' <"$(tb_unix_path "$folder\\app.exe")")"
+rt_exists "C:\\Program Files\\Face Test" && tb_fail "unattended: the default folder was used"
+
 # One payload byte changed: a byte inside the first file segment.
 marker=$(printf '<%s>' "$(printf 'i%.0s' 1 2 3 4 5 6 7 8 9 10 11)")
 second=$(LC_ALL=C grep -obaF "$marker" "$signed" | sed -n 2p | cut -d: -f1)
@@ -85,7 +96,8 @@ osslsigncode verify -CAfile "$TB_LOG/cert.pem" -in "$damaged" >"$TB_LOG/verify-d
 RG_PACKAGE=$damaged
 windamaged=$(rg_put_package 'C:\Damaged') || tb_fail "cannot put the changed package into the prefix"
 before=$(tb_reg_query "$(rt_key 'Face Test')" UninstallString)
+echo kept >"$(tb_unix_path "$folder\\app.exe")"
 rt_install_auto damaged "$windamaged" 2
 tb_expect "damaged: registration unchanged" "$before" "$(tb_reg_query "$(rt_key 'Face Test')" UninstallString)"
-rt_exists "$folder\\Unsu02.su" && tb_fail "damaged: a log was written"
+tb_expect "damaged: app.exe untouched" kept "$(cat "$(tb_unix_path "$folder\\app.exe")")"
 echo "signed package on $platform: verified, installed fresh into '$folder', upgraded there, refused when changed"

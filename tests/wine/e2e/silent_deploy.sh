@@ -8,7 +8,8 @@
 #                "/S", and started as the system starts it, it removes the
 #                product with no window, exit 0, the system as before
 #   folder       "/S /D=C:\Other Place\Charts": no window, exit 0, the
-#                product and its registration in that folder
+#                product and its registration in that folder; by hand the
+#                directory page shows that folder
 #   refused      "/D=" naming a folder no file can be made in: exit 6 with
 #                "/S" (no window, "MsgBadDirName" in the "/LOG=" file) and
 #                with "/A" (the watch sees its banner, wizard and box); a
@@ -43,7 +44,7 @@ silent_run() {
     local what=$1 code=$2 out
     shift 2
     out=$(tb_robot watch "$@") || tb_fail "$what: the robot could not watch the run"
-    tb_values shown <<<"$out" | sed "s/^/  $what: shown: /" >&2
+    tb_values shown <<<"$out" | while IFS= read -r line; do echo "  $what: shown: $line" >&2; done
     tb_expect "$what: windows shown" 0 "$(tb_value windows <<<"$out")"
     tb_expect "$what: exit code" "$code" "$(tb_value exit <<<"$out")"
 }
@@ -60,10 +61,15 @@ quiet_command() {
     tb_reg_query "$MX_UNINSTALL_KEY" QuietUninstallString || tb_fail "no QuietUninstallString"
 }
 
+# Wait (up to 60 s: a busy machine starts programs slowly) until the
+# fixture holds FILE open: hold NAME WINPATH.  The output of an earlier
+# holder of that name goes first: the new one's is written only once its
+# shell has started, and the old "holding" would be read before that.
 hold() {
     local n
+    rm -f "$TB_LOG/$1.out"
     tb_start "$1" "$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")" "$2" 'C:\testbed\release'
-    for ((n = 0; n < 100; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
+    for ((n = 0; n < 600; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
     grep -q holding "$TB_LOG/$1.out" || tb_fail "the fixture does not hold $2"
 }
 release() {
@@ -96,6 +102,19 @@ folder() {
     en_absent "/D=: the default folder" "$MX_TARGET"
     silent_run "/D=: quiet uninstall" 0 "$(quiet_command)"
     en_absent "/D=: after the quiet uninstall" "$target"
+
+    # By hand, the folder is the directory page's first text.
+    tb_start setup "$exe" "/D=$target"
+    wz_wait_page "$WZ_EXPLANATION"
+    mx_next "/D= by hand: welcome page"
+    wz_wait_page "$WZ_FOLDER"
+    tb_expect "/D= by hand: the folder field" "$target" "$(wz_text "$WZ_FOLDER")"
+    wz_robot click "#$WZ_CANCEL" >/dev/null || tb_fail "/D= by hand: cannot press Cancel"
+    wz_expect_message "/D= by hand: the cancel question" "Cancel $MX_TITLE?" question 7
+    wz_answer '&Yes'
+    wz_gone
+    tb_wait setup
+    tb_expect "/D= by hand: exit code" "$WZ_EXIT_DECLINED" "$?"
 }
 
 refused() {

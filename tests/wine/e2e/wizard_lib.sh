@@ -9,6 +9,7 @@
 #
 #   wz_package NAME [LINE...]   build $TB_LOG/packages/NAME.exe, put it in
 #                               C:\Install and print its Windows path
+#                               (program image: WZ_IMAGE, default setup.exe)
 #   wz_wait_page ID             wait until the visible page has control ID
 #   wz_text ID                  the text of the visible page's control ID
 #   wz_expect_enabled WHAT ID 0|1   wait (5 s) for control ID to be so
@@ -92,7 +93,8 @@ wz_package() {
         for line in "$@"; do printf '%s\r\n' "$line"; done
         wz_base_script
     } >"$dir/$name.su"
-    "$WZ_SUPACK" build "$dir/$name.su" -o "$dir/$name.exe" --source "$dir/src" --quiet ||
+    "$WZ_SUPACK" build "$dir/$name.su" -o "$dir/$name.exe" --source "$dir/src" --quiet \
+        ${WZ_IMAGE:+--image "$WZ_IMAGE"} ||
         tb_fail "supack build $name failed"
     tb_put "$dir/$name.exe" 'C:\Install'
 }
@@ -146,9 +148,17 @@ wz_message() {
     printf '%s|%s|%s\n' "$(tb_value text <<<"$out")" "$(tb_value icon <<<"$out")" "$(tb_value default <<<"$out")"
 }
 
+# Press BUTTON and wait until that box has gone: the next box may carry
+# the same caption and follow at once, so the window handle tells them apart.
 wz_answer() {
+    local box n
+    box=$(tb_robot msgbox "$WZ_CAPTION" | tb_value hwnd) || tb_fail "no message box to press '$1' in"
     tb_robot "${WZ_B[@]}" click '#32770' "$WZ_CAPTION" "$1" >/dev/null || tb_fail "cannot press '$1' in the message box"
-    tb_robot "${WZ_B[@]}" gone '#32770' "$WZ_CAPTION" >/dev/null || tb_fail "the message box stayed after '$1'"
+    for ((n = 0; n < 300; n++)); do
+        tb_robot list | grep -q "hwnd=$box " || return 0
+        sleep 0.1
+    done
+    tb_fail "the message box stayed after '$1'"
 }
 
 # The message box shows KEY's text: wz_expect_message WHAT TEXT ICON [DEFAULT-ID]

@@ -5,7 +5,8 @@
  *
  *   registration_fixture register PACKAGE [TARGET]
  *       load PACKAGE as setup.exe loads itself (notice included), set the
- *       target folder, call RegisterUninstaller; messages close by
+ *       target folder, call RegisterUninstaller, then commit (or, after a
+ *       stop, roll back) as the sequence does; messages close by
  *       themselves (AutoMode)
  *   registration_fixture driver NAME IMAGE
  *       RegisterDriverService with the local manager
@@ -28,7 +29,9 @@
 #include <string.h>
 
 #include "engine/drivers_w32.h"
+#include "engine/log_room_w32.h"
 #include "engine/restart_w32.h"
+#include "engine/undo_w32.h"
 #include "engine/uninstaller_registration_w32.h"
 #include "package/container.h"
 #include "package/loading_w32.h"
@@ -55,6 +58,12 @@ static int Register(const char *package, const char *target)
     int result = RegisterUninstaller(NULL);
     printf("result: %d\nfailure_passed_over: %d\ncancel_requested: %d\nlog_path: %s\n", result,
            FailurePassedOver, CancelRequested, LogPath);
+    /* As the copy sequence ends: a stop rolls the registration back, any
+     * other end commits it. */
+    if (LogFullStop)
+        printf("rolled_back: %d\n", RollBackRun());
+    else
+        CommitRun();
     char letter, value[LOG_VALUE_SIZE];
     const char *at = SetupScript + LogStart;
     while ((at = NextLogRecord(at, &letter, value, sizeof value)) != NULL)
