@@ -5,7 +5,10 @@
  * Which prefixes of a path are its levels is decided in sequence.cpp
  * (NextDirectoryLevel); here they are created.  A level that exists already
  * is not logged, so an uninstall never removes a folder this installation
- * did not make.  The link is the shell's own object (IShellLinkA), saved
+ * did not make.  Each level and each link is journaled before it is made
+ * (undo_w32.h), so a roll-back, or the next run after a crash, removes it
+ * and puts back a link of that name that was there.  The link is the
+ * shell's own object (IShellLinkA), saved
  * through its IPersistFile under exactly the path given.
  */
 #include "engine/directories_w32.h"

@@ -240,6 +240,10 @@ static int AppendWininitLines(const char *ini, const char *destination, const ch
     if (!TemporaryPathOf(ini, beside, sizeof beside))
         return 0;
     file = CreateFileA(ini, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND)
+        /* A run stopped between the deletion and the rename left every line
+         * in the file beside: it is the text to add to. */
+        file = CreateFileA(beside, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file != INVALID_HANDLE_VALUE) {
         existed = 1;
         length = GetFileSize(file, NULL);
@@ -277,7 +281,7 @@ static int AppendWininitLines(const char *ini, const char *destination, const ch
             goto done;
         }
     }
-    if (existed && !DeleteFileA(ini)) {
+    if (existed && FileExists(ini) && !DeleteFileA(ini)) {
         DeleteFileA(beside);   /* the old file stays as it was */
         goto done;
     }

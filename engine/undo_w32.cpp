@@ -505,11 +505,6 @@ int JournalServiceMade(const char *name)
     return Verdict(PrepareService(&Seam, name));
 }
 
-int RunHasChanges(void)
-{
-    return JournalActive;
-}
-
 void CommitRun(void)
 {
     if (!JournalActive)

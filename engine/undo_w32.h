@@ -66,9 +66,6 @@ int WriteRegistryValue(HKEY root, const char *key, const char *name, DWORD type,
 /* A driver service that does not exist is about to be made. */
 int JournalServiceMade(const char *name);
 
-/* 1 when this run has journaled a change (a roll-back has something to do). */
-int RunHasChanges(void);
-
 /*
  * The run completed: the commit record, then the kept copies go, then the
  * journal.  A kept copy that cannot be deleted (a program renamed aside

@@ -50,7 +50,9 @@
  *  - A re-install or upgrade over a registered installation of the same
  *    product stores one log naming what both installed (earlier_log_w32.h),
  *    and the earlier log goes once the new registration is complete
- *    (renamed aside through the journal: a roll-back brings it back).
+ *    (renamed aside through the journal: a roll-back brings it back); when
+ *    the key's values could not be set, the earlier registration may still
+ *    name it, and it stays.
  */
 #include "engine/uninstaller_registration_w32.h"
 
@@ -276,14 +278,15 @@ int RegisterUninstaller(HWND page)
     CopyText(LogPath, sizeof LogPath, logPath);
 
     /* Last, once both files are in place: the registration. */
-    if (!RegisterInUninstallList(command, uninstaller, logPath)) {
+    int registered = RegisterInUninstallList(command, uninstaller, logPath);
+    if (!registered) {
         if (LogFullStop)
             return StopForFullLog(page, uninstaller);
         FailurePassedOver = 1;
     }
     /* The new log names all the earlier one named: it goes, aside until the
      * run completes, so a roll-back puts it back. */
-    if (earlierLog[0] != 0 && !JournalReplaceFile(earlierLog) && LogFullStop)
+    if (earlierLog[0] != 0 && registered && !JournalReplaceFile(earlierLog) && LogFullStop)
         return StopForFullLog(page, uninstaller);
     return 1;
 }

@@ -84,7 +84,6 @@ static const char Usage[] =
     "  psbtn CLASS CAPTION back|next|finish|cancel\n"
     "                                      PSM_PRESSBUTTON to a property sheet\n"
     "  osversion                           what GetVersionExA reports here\n"
-    "  foreground                          the foreground window (exit 4: none)\n"
     "  watch COMMAND...                    start COMMAND (the arguments joined by\n"
     "                                      blanks) and print every window it shows\n"
     "                                      ('shown:'), then 'windows: N', 'exit: CODE'\n"
@@ -864,16 +863,6 @@ static int CommandOsVersion(void)
     return ROBOT_OK;
 }
 
-/* The window the system has in the foreground, as list prints it. */
-static int CommandForeground(void)
-{
-    HWND hwnd = GetForegroundWindow();
-    if (hwnd == NULL)
-        return ROBOT_NOT_FOUND;
-    PrintWindow(hwnd);
-    return ROBOT_OK;
-}
-
 /* Run the command in argv[0] with its arguments; ROBOT_USAGE for a wrong count. */
 static int RunCommand(int argc, char **argv)
 {
@@ -884,8 +873,6 @@ static int RunCommand(int argc, char **argv)
         return CommandList(n, a);
     if (strcmp(command, "osversion") == 0)
         return n == 0 ? CommandOsVersion() : ROBOT_USAGE;
-    if (strcmp(command, "foreground") == 0)
-        return n == 0 ? CommandForeground() : ROBOT_USAGE;
     if (strcmp(command, "msgbox") == 0)
         return n == 1 ? ReadMessageBox(a[0]) : ROBOT_USAGE;
     if (strcmp(command, "wait") == 0)

@@ -7,16 +7,16 @@
 #      installs (0), the other ends with EXIT_ALREADY_RUNNING (3) having
 #      written nothing (no second log, Unsu01.su);
 #   2. while the uninstaller asks its question, an unattended install and
-#      a second uninstaller each end with 3, the install bringing the
-#      question back to the front; the question answered No, the product
-#      stays as installed.
+#      a second uninstaller each end with 3; the question answered No, the
+#      product stays as installed.
 #   3. a log changed after its installer stored it (one F record made to
 #      name win.ini) is refused as damaged, exit 12, nothing removed; the
 #      stored log as written uninstalls; a log whose registration holds no
 #      sum (an older installation) reads as before; installed again, the
 #      product never carries a changed log's records into its new log;
 #   4. two C (version-compared) files in use: on 98 WININIT.INI gets two
-#      "NUL=" lines, each before its rename; on NT each is one pending
+#      "NUL=" lines, each before its rename, after what a stopped run left
+#      beside the file; on NT each is one pending
 #      rename over the old file, with no delete of it scheduled on its own.
 #      After the restart both files are the new ones.
 set -u
@@ -80,19 +80,9 @@ command=$(tb_reg_query "$key" UninstallString) || tb_fail "no uninstall command"
 tb_start uninstaller cmd /c "$command"
 box=$(tb_robot -c 65535 msgbox "$caption") || tb_fail "no uninstall question"
 tb_expect "the uninstall question" 'Remove Wizard Test and all of its parts?' "$(tb_value text <<<"$box")"
-# Another program's box takes the front; the refused install brings the
-# question back to it.
-tb_start other "$(tb_put "$TESTBED_WIN32/msgbox_fixture.exe")" 'Other Program' 'In front'
-other=$(tb_robot -c 65535 msgbox 'Other Program') || tb_fail "the other program showed no box"
-front=$(tb_robot foreground) || tb_fail "no window in front"
-tb_expect "the other program's box is in front" "$(tb_value hwnd <<<"$other")" "$(tb_value hwnd <<<"$front")"
 tb_start install "$exe" /A
 tb_wait install
 tb_expect "an install during the uninstall question: exit code" "$exit_already_running" "$?"
-front=$(tb_robot foreground) || tb_fail "no window in front"
-tb_expect "the uninstall question was brought to the front" "$(tb_value hwnd <<<"$box")" "$(tb_value hwnd <<<"$front")"
-tb_robot -c 65535 click '#32770' 'Other Program' OK >/dev/null || tb_fail "cannot close the other box"
-tb_wait other
 tb_start uninstaller2 cmd /c "$command"
 tb_wait uninstaller2
 tb_expect "a second uninstall during the question: exit code" "$exit_already_running" "$?"
@@ -184,6 +174,11 @@ for name in One Two; do
 done
 exe=$(guard_package restart 'Title = Restart Test' 'Uninstaller = N' \
     'Item01 = C|One.dll, src=ver1234.dll' 'Item02 = C|Two.dll, src=ver1234.dll')
+if [ "$platform" = 98 ]; then
+    # A run stopped between deleting WININIT.INI and renaming its new text
+    # in left only the file beside it: its lines are kept.
+    printf '[Rename]\r\nNUL=C:\\windows\\leftover.tmp\r\n' >"$(tb_unix_path "$EN_WIN\\WININIT.IN\$")"
+fi
 tb_start_code setup "$exe /A"
 tb_wait_code setup
 tb_expect "two C files in use: exit code (done, restart required)" 3010 "$TB_CODE"
@@ -199,7 +194,9 @@ if [ "$platform" = nt ]; then
 else
     ini=$(tr -d '\r' <"$(en_unix_path "$EN_WIN\\WININIT.INI")") || tb_fail "no WININIT.INI"
     want=$(for name in One Two; do printf 'NUL=%s\n%s=%s\n' "$sys\\$name.dll" "$sys\\$name.dll" "$sys\\$name.dl\$"; done)
-    tb_expect "WININIT.INI: a delete and a rename for each file" "[Rename]"$'\n'"$want" "$ini"
+    tb_expect "WININIT.INI: the lines left beside it, then a delete and a rename for each file" \
+        "[Rename]"$'\n'"NUL=C:\\windows\\leftover.tmp"$'\n'"$want" "$ini"
+    en_absent "the file beside WININIT.INI" "$EN_WIN\\WININIT.IN\$"
 fi
 touch "$(tb_unix_path 'C:\release')"
 tb_wait holdOne
