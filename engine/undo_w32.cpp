@@ -482,8 +482,16 @@ int JournalFileWrite(const char *path)
     return JournalReplaceFile(path);
 }
 
+/* On 95/98 the replacement is a line of WININIT.INI: the file is
+ * journaled first, kept as a copy when it exists (its other lines are
+ * other programs'), so a roll-back gives back the file as it was, or
+ * deletes the one this run made. */
 int JournalRestartReplace(const char *destination, const char *temporary)
 {
+    char ini[UNDO_PATH_SIZE];
+    if (!IsWindowsNT() && CopyText(ini, sizeof ini, WindowsFolder) && AppendText(ini, sizeof ini, "WININIT.INI") &&
+        !(SeamExists(NULL, ini) ? JournalKeepCopy(ini) : JournalNewFile(ini)))
+        return 0;
     return Verdict(PrepareRestartReplace(&Seam, destination, temporary));
 }
 

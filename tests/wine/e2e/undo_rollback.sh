@@ -10,6 +10,11 @@
 #                       page: exit 7, the first installation (files, ini
 #                       file, settings key with the user's own value,
 #                       registration) unchanged; and a re-install that fails
+#   restart_undone      the installed C file in use (its replacement left for
+#                       the restart), then a later file held: the roll-back
+#                       takes the replacement back (no pending rename, no
+#                       WININIT.INI line, no temporary): nothing is replaced
+#                       at the restart
 #   log_disk_full       the target drive fills while the log is written:
 #                       "MsgErrCopyFile" naming the log, exit 7, nothing
 #                       registered, nothing of the product left
@@ -111,6 +116,37 @@ cancelled_reinstall() {
     ud_expect_state "after the failed re-install" reinstall
 }
 
+restart_undone() {
+    local exe dll="$MX_SYS\\MxHelp.dll"
+    tb_new_prefix "$platform"
+    exe=$(mx_package restart) || tb_fail "restart: no package"
+    printf 'an older helper\r\n' >"$(tb_unix_path "$dll")"
+    touch -d '2001-01-01 00:00:00 UTC' "$(tb_unix_path "$dll")"
+    mkdir -p "$(tb_unix_path "$MX_TARGET\\Data")"
+    printf 'a file in the way\r\n' >"$(tb_unix_path "$LARGE")"
+    touch -d '2001-01-01 00:00:00 UTC' "$(tb_unix_path "$LARGE")"
+    ud_state restart
+    ud_hold helper "$dll"
+    ud_hold holder "$LARGE"
+    tb_start setup "$exe" /A
+    wz_expect_message "C file in use, then a file held open" "Cannot write $LARGE" information
+    wz_answer OK
+    rolled_back "replacement at the restart taken back"
+    ud_release holder
+    ud_release helper
+    ud_expect_state "after the roll-back of a replacement at the restart" restart
+    if mx_is_nt; then
+        tb_expect "no rename left for the restart" "" \
+            "$(tb_reg_query "$MX_RENAMES_KEY" PendingFileRenameOperations | grep -i MxHelp)"
+    else
+        [ -f "$(tb_unix_path 'C:\windows\WININIT.INI')" ] &&
+            grep -qi MxHelp "$(tb_unix_path 'C:\windows\WININIT.INI')" && tb_fail "WININIT.INI still replaces MxHelp.dll"
+    fi
+    # The restart replaces nothing.
+    mx_restart_session
+    en_same_file "after the restart" "$dll" /dev/stdin <<<"$(printf 'an older helper\r')"
+}
+
 # Fill drive M: so that every file fits and the log does not.
 log_disk_full() {
     local exe free filler pages
@@ -146,6 +182,7 @@ log_disk_full() {
 
 failed_upgrade
 cancelled_reinstall
+restart_undone
 log_disk_full
 rm -rf "$TB_LOG/packages"
 echo "roll-backs on $platform: a failed upgrade, a cancelled and a failed re-install, a full disk at the log"
