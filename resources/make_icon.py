@@ -3,12 +3,13 @@
 
 The picture: a silver disc with a blue label ring and a centre hole, and a
 green arrow pointing down into it (something being put onto the disc).
-Two images: 32x32 and 16x16 in the 16 standard VGA colours, what Windows
-95/98 and NT 4 show and what later systems show too.  A 32x32 image with
-an alpha channel would smooth the edges on later systems, but at 4,264
-bytes it would be a twentieth of the program image that every package
-carries.  Only the standard library is used; the output is committed as
-resources/setup.ico, so the build needs no Python.
+One image: 32x32 in the 16 standard VGA colours, what Windows 95/98 and NT
+4 show and what later systems show too; the system draws the small icon
+from it.  A 16x16 image and one with an alpha channel would look smoother,
+but they would cost 4.6 KB of the program image that every package
+carries, and a packager gives the package an icon of its own anyway
+(supack's ProductIcon).  Only the standard library is used; the output is
+committed as resources/setup.ico, so the build needs no Python.
 """
 import struct
 import sys
@@ -97,7 +98,7 @@ def image_4bpp(size):
 
 
 def main():
-    images = [(32, 4, image_4bpp(32)), (16, 4, image_4bpp(16))]
+    images = [(32, 4, image_4bpp(32))]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, bpp, data in images:
