@@ -155,7 +155,7 @@ make_payload() {
 payload_bytes() { awk '{ s += $1 } END { print s + 0 }' "$1/files.txt"; }
 payload_count() { wc -l <"$1/files.txt"; }
 
-# Our script: the example product's keys and texts, another title and
+# Our script: the example product's keys, texts and icon, another title and
 # folder, no registry values or driver, the payload as T items.  CR LF
 # line ends, as the installer reads them.
 make_our_script() {
@@ -166,6 +166,7 @@ make_our_script() {
         -e 's/^\(UninstallTitle *= \).*\r$/\1Remove \\b\r/' \
         -e 's/^\(Registry[A-Za-z]* *=\).*\r$/\1\r/' \
         "$BENCH_SOURCE/example/acme.script" >"$dir/bench.script" || return 1
+    cp "$BENCH_SOURCE/example/acme.ico" "$dir/" || return 1   # its ProductIcon, named beside the script
     while read -r _ _ rel _; do
         n=$((n + 1))
         printf 'Item%02d = T|%s\r\n' $n "${rel//\//\\}"
