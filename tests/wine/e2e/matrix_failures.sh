@@ -48,20 +48,6 @@ rolled_back() {
     tb_wait setup
     tb_expect "$1: exit code" "$WZ_EXIT_ROLLED_BACK" "$?"
 }
-# Wait until the fixture holds FILE open: hold NAME WINPATH
-hold() {
-    local n
-    rm -f "$TB_LOG/$1.out"   # an earlier holder of the same name said "holding" already
-    tb_start "$1" "$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")" "$2" 'C:\testbed\release'
-    for ((n = 0; n < 600; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
-    grep -q holding "$TB_LOG/$1.out" || tb_fail "the fixture does not hold $2"
-}
-release() {
-    un_put 'C:\testbed\release'
-    tb_wait "$1"
-    tb_expect "the fixture released its file" 0 "$?"
-    rm -f "$(tb_unix_path 'C:\testbed\release')"
-}
 
 damaged() {
     local good bad exe size
@@ -178,18 +164,18 @@ in_use_install() {
     printf "the user's own settings\r\n" >"$(tb_unix_path "$ini")"
     touch -d '2001-01-01 00:00:00 UTC' "$(tb_unix_path "$ini")"
     mx_snapshot in_use
-    hold holder "$ini"
+    mx_hold holder "$ini"
     tb_start setup "$exe" /A
     wz_expect_message "plain item in use" "Cannot write $ini" information
     wz_answer OK
     rolled_back "plain item in use"
-    release holder
+    mx_release holder
     mx_expect_snapshot "plain item in use" in_use "$KEPT_C_FILE"
     rm -f "$(tb_unix_path "$ini")" "$(tb_unix_path "$dll")"
 
     # The C item: an older, unversioned copy in use.
     printf 'an older helper\r\n' >"$(tb_unix_path "$dll")"
-    hold holder "$dll"
+    mx_hold holder "$dll"
     tb_start_code setup "$exe /A"
     tb_wait_code setup
     tb_expect "C item in use: exit code (done, restart required)" 3010 "$TB_CODE"
@@ -216,14 +202,14 @@ in_use_install() {
 in_use_uninstall() {
     local prog="$MX_TARGET\\Prog.exe"
     mx_snapshot uninstall_in_use
-    hold holder "$prog"
+    mx_hold holder "$prog"
     mx_uninstall_start uninstall
     mx_uninstall_box "confirmation" 'Remove Matrix Product and all of its parts?' question "$UN_YESNO_NO" 7
     mx_uninstall_answer "confirmation" '&Yes'
     mx_uninstall_box "file in use" "1 files are in use:\\r\\n$prog\\r\\n" information "$UN_OK" 1
     mx_uninstall_answer "file in use" OK
     un_end uninstall 9
-    release holder
+    mx_release holder
     mx_expect_snapshot "uninstall with a file in use" uninstall_in_use
 }
 

@@ -23,6 +23,7 @@
 #   mx_log_records WINPATH      the records of a stored log, one a line
 #   mx_hand_install             click through the wizard to the finish page
 #   mx_restart_session          end the prefix's session and start a new one
+#   mx_hold NAME WINPATH / mx_release NAME   a program holding a file open
 
 MX_TITLE='Matrix Product'
 WZ_TITLE=$MX_TITLE
@@ -305,4 +306,23 @@ mx_uninstall_box() {
 }
 mx_uninstall_answer() {
     UN_CAPTION="Remove $MX_TITLE" un_answer "$@"
+}
+
+# A program holding a file open: mx_hold NAME WINPATH, then mx_release NAME.
+# mx_hold waits (up to 60 s: a busy machine starts programs slowly) until the
+# fixture says it holds the file.  The output of an earlier holder of that
+# name goes first: the new one's is written only once its shell has started,
+# and the old "holding" would be read before that.
+mx_hold() {
+    local n
+    rm -f "$TB_LOG/$1.out"
+    tb_start "$1" "$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")" "$2" 'C:\testbed\release'
+    for ((n = 0; n < 600; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
+    grep -q holding "$TB_LOG/$1.out" || tb_fail "the fixture does not hold $2"
+}
+mx_release() {
+    un_put 'C:\testbed\release'
+    tb_wait "$1"
+    tb_expect "the fixture released its file" 0 "$?"
+    rm -f "$(tb_unix_path 'C:\testbed\release')"
 }

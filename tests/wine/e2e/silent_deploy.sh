@@ -61,23 +61,6 @@ quiet_command() {
     tb_reg_query "$MX_UNINSTALL_KEY" QuietUninstallString || tb_fail "no QuietUninstallString"
 }
 
-# Wait (up to 60 s: a busy machine starts programs slowly) until the
-# fixture holds FILE open: hold NAME WINPATH.  The output of an earlier
-# holder of that name goes first: the new one's is written only once its
-# shell has started, and the old "holding" would be read before that.
-hold() {
-    local n
-    rm -f "$TB_LOG/$1.out"
-    tb_start "$1" "$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")" "$2" 'C:\testbed\release'
-    for ((n = 0; n < 600; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
-    grep -q holding "$TB_LOG/$1.out" || tb_fail "the fixture does not hold $2"
-}
-release() {
-    un_put 'C:\testbed\release'
-    tb_wait "$1"
-    tb_expect "the fixture released its file" 0 "$?"
-    rm -f "$(tb_unix_path 'C:\testbed\release')"
-}
 
 plain() {
     local exe
@@ -152,7 +135,7 @@ failed() {
     exe=$(mx_package silent) || tb_fail "failed: no package"
     printf "the user's own settings\r\n" >"$(tb_unix_path "$ini")"
     mx_snapshot failed
-    hold holder "$ini"
+    mx_hold holder "$ini"
     silent_run "/S with a file in use" "$WZ_EXIT_ROLLED_BACK" "$exe" /S "/LOG=$log"
     tb_expect "/S failed: the message log" "Cannot write $ini\\r\\nCancelled and undone\\r\\n" "$(log_text "$log")"
     mx_expect_snapshot "after the silent roll-back" failed "$KEPT_C_FILE"
@@ -164,7 +147,7 @@ failed() {
     wz_gone
     tb_wait setup
     tb_expect "/A with a file in use: exit code" "$WZ_EXIT_ROLLED_BACK" "$?"
-    release holder
+    mx_release holder
     mx_expect_snapshot "after the unattended roll-back" failed "$KEPT_C_FILE"
     rm -f "$(tb_unix_path "$ini")"
 }
@@ -175,12 +158,12 @@ uninstall_in_use() {
     silent_run "/S before the uninstall" 0 "$exe" /S
     mx_snapshot uninstall_in_use
     quiet=$(quiet_command)
-    hold holder "$prog"
+    mx_hold holder "$prog"
     silent_run "quiet uninstall, a file in use" 9 "${quiet/ \/S / /S /LOG=$log }"
     tb_expect "quiet uninstall in use: the message log" "1 files are in use:\\r\\n$prog\\r\\n\\r\\n" \
         "$(log_text "$log")"
     mx_expect_snapshot "quiet uninstall with a file in use" uninstall_in_use
-    release holder
+    mx_release holder
     silent_run "quiet uninstall, released" 0 "$quiet"
     en_absent "after the quiet uninstall" "$MX_TARGET"
 }

@@ -7,7 +7,6 @@
 #                        under drive C that is no Wine or test bed file
 #   ud_expect_state WHAT NAME   the prefix is as state NAME, byte for byte
 #   ud_journals          the journals in the Windows folder, one a line
-#   ud_hold NAME WINPATH / ud_release NAME   a program holding a file open
 
 # Wine's own folders hold no file of the product: left out of the sums.
 UD_SUM_SKIP=(./windows/system32/*.dll ./windows/system32/*.exe ./windows/syswow64 ./windows/Installer
@@ -37,16 +36,3 @@ ud_journals() {
     (cd "$(tb_unix_path 'C:\windows')" && ls -A | grep -i '^Unsu.*\.suj$') || true
 }
 
-ud_hold() {
-    local n
-    tb_start "$1" "$(tb_put "$TESTBED_WIN32/hold_file_fixture.exe")" "$2" 'C:\testbed\release'
-    for ((n = 0; n < 100; n++)); do grep -q holding "$TB_LOG/$1.out" 2>/dev/null && break; sleep 0.1; done
-    grep -q holding "$TB_LOG/$1.out" || tb_fail "the fixture does not hold $2"
-}
-
-ud_release() {
-    un_put 'C:\testbed\release'
-    tb_wait "$1"
-    tb_expect "the fixture released its file" 0 "$?"
-    rm -f "$(tb_unix_path 'C:\testbed\release')"
-}

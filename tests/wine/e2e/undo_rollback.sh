@@ -62,12 +62,12 @@ failed_upgrade() {
     MX_VERSION=1
     mx_sources   # the first version's sources again, for the checks below
     ud_state upgrade
-    ud_hold holder "$LARGE"
+    mx_hold holder "$LARGE"
     tb_start setup "$exe" /A
     wz_expect_message "upgrade, a file held open" "Cannot write $LARGE" information
     wz_answer OK
     rolled_back "failed upgrade"
-    ud_release holder
+    mx_release holder
     ud_expect_state "after the failed upgrade" upgrade
     mx_expect_installed "after the failed upgrade"
 
@@ -107,12 +107,12 @@ cancelled_reinstall() {
     tb_expect "the settings key keeps the user's value" blue "$(tb_reg_query 'HKCU\Software\MatrixProduct' Colour)"
 
     # A re-install that fails on its last file.
-    ud_hold holder "$LARGE"
+    mx_hold holder "$LARGE"
     tb_start setup "$exe" /A
     wz_expect_message "re-install, a file held open" "Cannot write $LARGE" information
     wz_answer OK
     rolled_back "failed re-install"
-    ud_release holder
+    mx_release holder
     ud_expect_state "after the failed re-install" reinstall
 }
 
@@ -126,14 +126,14 @@ restart_undone() {
     printf 'a file in the way\r\n' >"$(tb_unix_path "$LARGE")"
     touch -d '2001-01-01 00:00:00 UTC' "$(tb_unix_path "$LARGE")"
     ud_state restart
-    ud_hold helper "$dll"
-    ud_hold holder "$LARGE"
+    mx_hold helper "$dll"
+    mx_hold holder "$LARGE"
     tb_start setup "$exe" /A
     wz_expect_message "C file in use, then a file held open" "Cannot write $LARGE" information
     wz_answer OK
     rolled_back "replacement at the restart taken back"
-    ud_release holder
-    ud_release helper
+    mx_release holder
+    mx_release helper
     ud_expect_state "after the roll-back of a replacement at the restart" restart
     if mx_is_nt; then
         tb_expect "no rename left for the restart" "" \
