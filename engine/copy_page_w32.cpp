@@ -11,7 +11,9 @@
  * registry values are written through the journal (undo_w32.h), so a
  * roll-back puts back what was there.  The sequence drains the message queue only through the
  * extraction's reads, so Cancel during copying only sets CancelRequested and
- * the next read asks.  The silent run ("/S") calls the same sequence
+ * the next read asks.  While one file is written the next ones expand on
+ * other threads (expansion_ahead_w32.h), started before the item walk and
+ * ended after it.  The silent run ("/S") calls the same sequence
  * directly, with no page.
  *
  * Choices where the procedure leaves the outcome open:
@@ -40,6 +42,7 @@
 
 #include "engine/directories_w32.h"
 #include "engine/drivers_w32.h"
+#include "engine/expansion_ahead_w32.h"
 #include "engine/extraction_w32.h"
 #include "engine/log_room_w32.h"
 #include "engine/sequence.h"
@@ -174,6 +177,20 @@ static int InstallOneItem(HWND page, const InstallItem *item, const InstallFolde
         StopSequence();
         return 0;
     }
+}
+
+/* The item walk: every item not passed over on this system, in table
+ * order.  Returns 1 when it ran to its end, 0 when it was stopped. */
+static int InstallItems(HWND page, int isNT)
+{
+    InstallFolders folders = ItemFolders();
+    for (uint32_t i = 0; i < ItemCount; i++) {
+        if (ItemPassedOver(ItemTable[i].pathSpec[0], isNT))
+            continue;
+        if (!InstallOneItem(page, &ItemTable[i], &folders))
+            return 0;
+    }
+    return 1;
 }
 
 /* A change the journal could not record was not made: say which, and
@@ -325,14 +342,12 @@ int RunInstallSequence(HWND page)
         FailurePassedOver = 1;   /* each item there then reports its own folder */
     }
 
-    InstallFolders folders = ItemFolders();
     int isNT = IsWindowsNT();
-    for (uint32_t i = 0; i < ItemCount; i++) {
-        if (ItemPassedOver(ItemTable[i].pathSpec[0], isNT))
-            continue;
-        if (!InstallOneItem(page, &ItemTable[i], &folders))
-            return 0;
-    }
+    StartExpansionAhead(PackagePath, isNT);
+    int walked = InstallItems(page, isNT);
+    StopExpansionAhead();   /* whatever it expanded that was not written goes */
+    if (!walked)
+        return 0;
 
     int going = WriteProductKey(page) && LogClassKey(page, 'X', RegistryXText) &&
                 LogClassKey(page, 'Y', RegistryYText) &&

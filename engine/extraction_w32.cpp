@@ -49,6 +49,7 @@
 #include <string.h>
 
 #include "codec/pkware.h"
+#include "engine/expansion_ahead_w32.h"
 #include "engine/segment_io.h"
 #include "engine/sequence.h"
 #include "engine/undo_w32.h"
@@ -79,6 +80,8 @@ static struct {
 } Reader;
 
 static DWORD LastRefresh;   /* GetTickCount of the last update of the page */
+
+static SegmentReader PackageReader;          /* the segment this thread expands itself */
 
 static char ExplodeWork[EXP_BUFFER_SIZE];   /* one work area, reused for every file */
 
@@ -143,7 +146,7 @@ static unsigned int ReadItemData(char *buf, unsigned int *size, void *)
         Reader.cancelled = 1;
         return 0;
     }
-    long got = ReadSegment((uint8_t *)buf, (long)*size);
+    long got = ReadSegment(&PackageReader, (uint8_t *)buf, (long)*size);
     if (got <= 0)
         return 0;
     BytesDone += (uint32_t)got;   /* the bar follows at the next refresh */
@@ -190,6 +193,32 @@ static long WriteOutputBlock(void *, const void *buf, long len)
     return written;
 }
 
+/* Write a segment expanded ahead (expansion_ahead_w32.h) into the output
+ * file, piece by piece as the workers hand them over, in the blocks the
+ * output seam writes.  Between pieces, and while one is awaited, the page
+ * is kept alive and a pending cancel asked, as during an expansion of its
+ * own.  1 when the whole file was written. */
+static int WriteSegmentAhead(HWND page)
+{
+    for (;;) {
+        RefreshWhenDue(page);
+        if (CancelRequested && ConfirmPendingCancel(page)) {
+            Reader.cancelled = 1;
+            return 0;
+        }
+        AheadPiece piece;
+        if (!NextAheadPiece(&piece, REFRESH_INTERVAL_MS))
+            continue;
+        BytesDone += piece.consumed;   /* the bar follows at the next refresh */
+        int ok = !piece.failed;
+        if (ok)
+            WriteOutput(piece.data, (long)piece.size);
+        ReleaseAheadPiece();
+        if (!ok || piece.last)
+            return ok;
+    }
+}
+
 /* Expand the segment into output.  1 when the stream ran to its end code,
  * every byte was written and no cancel was confirmed; the file is then
  * stamped with the PackageFileTime.  The output file is closed either way. */
@@ -208,9 +237,14 @@ static int ExpandSegment(HWND page, HANDLE package, uint32_t offset, uint32_t le
     HandleSeam(&OutputFile, &output, 0);
     out = OutputFile;
     out.Write = WriteOutputBlock;
-    StartSegmentRead(&in, length);
     StartOutputWrite(&out);
-    int expanded = explode(ReadItemData, WriteItemData, ExplodeWork, NULL) == CMP_NO_ERROR;
+    int expanded;
+    if (TakeSegmentAhead(offset, length)) {
+        expanded = WriteSegmentAhead(page);
+    } else {
+        StartSegmentRead(&PackageReader, &in, length);
+        expanded = explode(ReadItemData, WriteItemData, ExplodeWork, NULL) == CMP_NO_ERROR;
+    }
     int ok = expanded && !Reader.cancelled && FinishOutputWrite();   /* a failed file is deleted unwritten */
     if (ok)
         SetFileTime(output, NULL, NULL, &PackageFileTime);   /* creation and access times stay the system's */

@@ -2,23 +2,12 @@
  * segment_io.cpp -- the extraction's block buffers (segment_io.h).
  *
  * Works on FileSeams only; the extraction passes seams over the package's
- * and the output's file handles.  Nothing is allocated: each side has one
- * static block.
+ * and the output's file handles.  Nothing is allocated: a reader's block
+ * is the caller's, the output's block is static.
  */
 #include "engine/segment_io.h"
 
 #include <string.h>
-
-/* The segment being read: what is left in the file, and the block read
- * ahead of explode. */
-static struct {
-    FileSeam *file;
-    uint32_t unread;    /* segment bytes still in the file */
-    uint32_t held;      /* bytes in block */
-    uint32_t taken;     /* of those, already handed out */
-    int failed;         /* a read failed, or the file ended early */
-    uint8_t block[SEGMENT_BLOCK_SIZE];
-} In;
 
 /* The output being collected. */
 static struct {
@@ -28,48 +17,48 @@ static struct {
     uint8_t block[SEGMENT_BLOCK_SIZE];
 } Out;
 
-void StartSegmentRead(FileSeam *package, uint32_t length)
+void StartSegmentRead(SegmentReader *in, FileSeam *package, uint32_t length)
 {
-    In.file = package;
-    In.unread = length;
-    In.held = 0;
-    In.taken = 0;
-    In.failed = 0;
+    in->file = package;
+    in->unread = length;
+    in->held = 0;
+    in->taken = 0;
+    in->failed = 0;
 }
 
 /* Read the next block of the segment, as much of it as one read gives.
  * Returns 1 with bytes in the block, 0 when the read failed or the file
  * ended before the segment. */
-static int FillBlock(void)
+static int FillBlock(SegmentReader *in)
 {
-    long want = In.unread < SEGMENT_BLOCK_SIZE ? (long)In.unread : SEGMENT_BLOCK_SIZE;
-    long got = In.file->Read(In.file->ctx, In.block, want);
+    long want = in->unread < SEGMENT_BLOCK_SIZE ? (long)in->unread : SEGMENT_BLOCK_SIZE;
+    long got = in->file->Read(in->file->ctx, in->block, want);
     if (got <= 0 || got > want) {
-        In.failed = 1;
+        in->failed = 1;
         return 0;
     }
-    In.held = (uint32_t)got;
-    In.taken = 0;
-    In.unread -= (uint32_t)got;
+    in->held = (uint32_t)got;
+    in->taken = 0;
+    in->unread -= (uint32_t)got;
     return 1;
 }
 
-long ReadSegment(uint8_t *buf, long want)
+long ReadSegment(SegmentReader *in, uint8_t *buf, long want)
 {
     if (want <= 0)
         return 0;
-    if (In.taken == In.held) {
-        if (In.failed)
+    if (in->taken == in->held) {
+        if (in->failed)
             return -1;
-        if (In.unread == 0)
+        if (in->unread == 0)
             return 0;
-        if (!FillBlock())
+        if (!FillBlock(in))
             return -1;
     }
-    uint32_t ready = In.held - In.taken;
+    uint32_t ready = in->held - in->taken;
     uint32_t n = (uint32_t)want < ready ? (uint32_t)want : ready;
-    memcpy(buf, In.block + In.taken, n);
-    In.taken += n;
+    memcpy(buf, in->block + in->taken, n);
+    in->taken += n;
     return (long)n;
 }
 
@@ -96,6 +85,14 @@ static int FlushBlock(void)
 
 void WriteOutput(const uint8_t *buf, long len)
 {
+    /* Whole blocks of a large piece go from the caller's memory at once,
+     * in the same blocks as the collected ones, without a copy. */
+    while (Out.held == 0 && len >= SEGMENT_BLOCK_SIZE && !Out.failed) {
+        if (Out.file->Write == NULL || Out.file->Write(Out.file->ctx, buf, SEGMENT_BLOCK_SIZE) != SEGMENT_BLOCK_SIZE)
+            Out.failed = 1;
+        buf += SEGMENT_BLOCK_SIZE;
+        len -= SEGMENT_BLOCK_SIZE;
+    }
     while (len > 0 && !Out.failed) {
         uint32_t room = SEGMENT_BLOCK_SIZE - Out.held;
         uint32_t n = (uint32_t)len < room ? (uint32_t)len : room;

@@ -54,6 +54,14 @@ static long ReadFully(FileSeam *file, uint8_t *buf, long want)
  * Blocks overlap by 12 bytes, one less than the marker: a marker that
  * straddles the end of one block lies whole in the next, so the first marker
  * at or after start is always the one found.
+ *
+ * Within a block the search looks at the byte under the marker's last
+ * character first: a marker starts at i only if block[i + 12] is ">", and
+ * a byte that is none of the marker's characters cannot lie under any of
+ * them, so no marker starts at i to i + 12 and the search moves 13 bytes
+ * on.  An "i" or a "<" there moves it on only as far as that character's
+ * last place in the marker allows (1 and 12).  Compressed data rarely holds
+ * those three bytes, so the search looks at about one byte in 13.
  */
 long FindSegmentMarker(FileSeam *file, long start)
 {
@@ -67,9 +75,11 @@ long FindSegmentMarker(FileSeam *file, long start)
         long n = ReadFully(file, block, MARKER_BLOCK_SIZE);
         if (n < SEGMENT_MARKER_LENGTH)
             return -1;
-        for (long i = 0; i <= n - SEGMENT_MARKER_LENGTH; i++) {
-            if (block[i] == '<' && memcmp(block + i, SegmentMarker, SEGMENT_MARKER_LENGTH) == 0)
+        for (long i = 0; i <= n - SEGMENT_MARKER_LENGTH;) {
+            uint8_t last = block[i + SEGMENT_MARKER_LENGTH - 1];
+            if (last == '>' && memcmp(block + i, SegmentMarker, SEGMENT_MARKER_LENGTH) == 0)
                 return position + i;
+            i += last == 'i' ? 1 : last == '<' ? SEGMENT_MARKER_LENGTH - 1 : SEGMENT_MARKER_LENGTH;
         }
         position += n - (SEGMENT_MARKER_LENGTH - 1);
         if (file->Seek(file->ctx, position, SEAM_SET) != position)

@@ -1,6 +1,7 @@
 // container_test.cpp -- marker search across block boundaries, the package sum.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "package/container.h"
@@ -72,6 +73,35 @@ TEST(FindSegmentMarker, PartialMarkerIsNoMarker) {
     body[22] = 'i';   // "<" then twelve "i": the closing ">" is missing
     MemoryFile file(body);
     EXPECT_EQ(-1, FindSegmentMarker(&file, 0));
+}
+
+// Bodies made mostly of the marker's own characters, where the search can
+// move on by 1, 12 or 13 bytes: near-markers ("<" then twelve "i", a ">"
+// one place early or late, "<<" in front) and whole markers, at random
+// places across block ends.  The search must find exactly what a plain
+// scan from the same start finds.
+TEST(FindSegmentMarker, AgreesWithAPlainScanOnMarkerLikeBytes) {
+    AssembleSegmentMarker();
+    const std::string marker(SegmentMarker);
+    const std::string pieces[] = { marker, "<" + std::string(12, 'i'), "<" + std::string(10, 'i') + ">",
+                                   std::string(12, 'i') + ">", "<<", "i", ">", "<", "x", "ii>" };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 200; round++) {
+        std::string text;
+        size_t size = 100 + next() % 25000;
+        while (text.size() < size) {
+            unsigned pick = next() % 100;   // whole markers now and then, near-markers often
+            text += pick < 3 ? pieces[0] : pieces[1 + pick % 9];
+        }
+        std::vector<uint8_t> body(text.begin(), text.end());
+        long start = (long)(next() % body.size());
+        size_t found = text.find(marker, (size_t)start);
+        long want = found == std::string::npos ? -1 : (long)found;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", start " << start);
+        MemoryFile file(body);
+        EXPECT_EQ(want, FindSegmentMarker(&file, start));
+    }
 }
 
 TEST(FindSegmentMarker, ReadErrorGivesNone) {

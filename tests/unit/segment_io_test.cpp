@@ -12,6 +12,7 @@
 
 static const uint8_t kFiller = 0xEE;   // the bytes around a segment: never handed out
 static const long kAsk = 2048;          // what explode asks for
+static SegmentReader Reader;            // one reader, reused by every test as the extraction reuses its own
 
 // A seam over memory that counts its calls and fails the `failReadAt`-th
 // read or the `failWriteAt`-th write (1-based, 0: never); `shortWriteAt`
@@ -65,7 +66,7 @@ static Bytes ReadAll(long ask, long *last)
     Bytes got;
     std::vector<uint8_t> buf((size_t)ask);
     for (;;) {
-        long n = ReadSegment(buf.data(), ask);
+        long n = ReadSegment(&Reader, buf.data(), ask);
         if (n <= 0) {
             *last = n;
             return got;
@@ -93,23 +94,23 @@ TEST(ReadSegment, HandsOutTheSegmentExactlyAndNothingAfterIt) {
         Bytes segment = RandomBytes(c.length, 7);
         CountingFile file;
         PlaceSegment(&file, segment, 100, 3000);
-        StartSegmentRead(&file, (uint32_t)c.length);
+        StartSegmentRead(&Reader, &file, (uint32_t)c.length);
         long last = 99;
         EXPECT_EQ(segment, ReadAll(c.ask, &last));
         EXPECT_EQ(0, last);
         EXPECT_EQ(c.reads, file.reads);
         EXPECT_LE(file.largestRead, SEGMENT_BLOCK_SIZE);
         EXPECT_EQ((long)(100 + c.length), file.position);   // the bytes behind the segment stay unread
-        EXPECT_EQ(0, ReadSegment(segment.data(), kAsk));     // and the end stays the end
+        EXPECT_EQ(0, ReadSegment(&Reader, segment.data(), kAsk));     // and the end stays the end
     }
 }
 
 TEST(ReadSegment, EmptySegmentReadsNothing) {
     CountingFile file;
     PlaceSegment(&file, Bytes(), 10, 10);
-    StartSegmentRead(&file, 0);
+    StartSegmentRead(&Reader, &file, 0);
     uint8_t buf[16];
-    EXPECT_EQ(0, ReadSegment(buf, sizeof buf));
+    EXPECT_EQ(0, ReadSegment(&Reader, buf, sizeof buf));
     EXPECT_EQ(0, file.reads);
 }
 
@@ -118,7 +119,7 @@ TEST(ReadSegment, ShortReadsOfTheFileStillGiveTheWholeSegment) {
     CountingFile file;
     PlaceSegment(&file, segment, 0, 40);
     file.maxRead = 3000;
-    StartSegmentRead(&file, (uint32_t)segment.size());
+    StartSegmentRead(&Reader, &file, (uint32_t)segment.size());
     long last = 99;
     EXPECT_EQ(segment, ReadAll(kAsk, &last));
     EXPECT_EQ(0, last);
@@ -130,13 +131,13 @@ TEST(ReadSegment, ReadErrorInTheMiddleEndsAfterTheBytesAlreadyRead) {
     CountingFile file;
     PlaceSegment(&file, segment, 0, 0);
     file.failReadAt = 2;
-    StartSegmentRead(&file, (uint32_t)segment.size());
+    StartSegmentRead(&Reader, &file, (uint32_t)segment.size());
     long last = 99;
     Bytes got = ReadAll(kAsk, &last);
     EXPECT_EQ(-1, last);
     EXPECT_EQ(Bytes(segment.begin(), segment.begin() + SEGMENT_BLOCK_SIZE), got);
     uint8_t buf[16];
-    EXPECT_EQ(-1, ReadSegment(buf, sizeof buf));   // a failure stays a failure
+    EXPECT_EQ(-1, ReadSegment(&Reader, buf, sizeof buf));   // a failure stays a failure
     EXPECT_EQ(2, file.reads);                      // and is not retried
 }
 
@@ -144,7 +145,7 @@ TEST(ReadSegment, FileEndingBeforeTheSegmentIsAnError) {
     Bytes segment = RandomBytes(SEGMENT_BLOCK_SIZE + 300, 10);
     CountingFile file;
     PlaceSegment(&file, segment, 0, 0);
-    StartSegmentRead(&file, (uint32_t)segment.size() + 1000);   // the length says more than there is
+    StartSegmentRead(&Reader, &file, (uint32_t)segment.size() + 1000);   // the length says more than there is
     long last = 99;
     EXPECT_EQ(segment, ReadAll(kAsk, &last));
     EXPECT_EQ(-1, last);
@@ -155,12 +156,12 @@ TEST(ReadSegment, NextSegmentStartsCleanAfterAFailure) {
     CountingFile broken;
     PlaceSegment(&broken, segment, 0, 0);
     broken.failReadAt = 1;
-    StartSegmentRead(&broken, (uint32_t)segment.size());
+    StartSegmentRead(&Reader, &broken, (uint32_t)segment.size());
     uint8_t buf[16];
-    ASSERT_EQ(-1, ReadSegment(buf, sizeof buf));
+    ASSERT_EQ(-1, ReadSegment(&Reader, buf, sizeof buf));
     CountingFile good;
     PlaceSegment(&good, segment, 0, 0);
-    StartSegmentRead(&good, (uint32_t)segment.size());
+    StartSegmentRead(&Reader, &good, (uint32_t)segment.size());
     long last = 99;
     EXPECT_EQ(segment, ReadAll(kAsk, &last));
     EXPECT_EQ(0, last);
@@ -184,6 +185,7 @@ static const OutputCase kOutputCases[] = {
     { "one byte more than the block",  kBlock + 1,          4096, { kBlock, 1 } },
     { "pieces that do not divide it",  2 * kBlock + 10,     3000, { kBlock, kBlock, 10 } },
     { "one piece larger than a block", 2 * kBlock + 10,     2 * kBlock + 10, { kBlock, kBlock, 10 } },
+    { "large pieces after a held rest", 3 * kBlock + 21,    kBlock + 7,      { kBlock, kBlock, kBlock, 21 } },
 };
 
 TEST(WriteOutput, WritesEveryByteInWholeBlocksAndTheRestAtTheEnd) {
@@ -200,12 +202,15 @@ TEST(WriteOutput, WritesEveryByteInWholeBlocksAndTheRestAtTheEnd) {
 
 TEST(WriteOutput, FailedWriteFailsTheFileAndStopsWriting) {
     Bytes data = RandomBytes(4 * SEGMENT_BLOCK_SIZE, 13);
-    CountingFile file;
-    file.failWriteAt = 2;
-    StartOutputWrite(&file);
-    EXPECT_EQ(0, WriteInPieces(data, 4096));
-    EXPECT_EQ(2, file.writes);   // nothing written after the failure
-    EXPECT_EQ(0, FinishOutputWrite());
+    for (long piece : { 4096L, 4L * SEGMENT_BLOCK_SIZE }) {   // collected, and written from the piece
+        SCOPED_TRACE(piece);
+        CountingFile file;
+        file.failWriteAt = 2;
+        StartOutputWrite(&file);
+        EXPECT_EQ(0, WriteInPieces(data, piece));
+        EXPECT_EQ(2, file.writes);   // nothing written after the failure
+        EXPECT_EQ(0, FinishOutputWrite());
+    }
 }
 
 TEST(WriteOutput, FailedLastWriteFailsTheFile) {
@@ -239,7 +244,7 @@ TEST(WriteOutput, NextFileStartsCleanAfterAFailure) {
 // explode fed and drained through the buffers, as the extraction does it.
 static unsigned int ReadThroughBuffer(char *buf, unsigned int *size, void *)
 {
-    long n = ReadSegment((uint8_t *)buf, (long)*size);
+    long n = ReadSegment(&Reader, (uint8_t *)buf, (long)*size);
     return n > 0 ? (unsigned int)n : 0;
 }
 
@@ -256,7 +261,7 @@ TEST(SegmentIo, ExplodesASegmentBetweenOthersIntoItsFile) {
     CountingFile package;
     PlaceSegment(&package, stream, 5000, 5000);
     CountingFile output;
-    StartSegmentRead(&package, (uint32_t)stream.size());
+    StartSegmentRead(&Reader, &package, (uint32_t)stream.size());
     StartOutputWrite(&output);
     static char work[EXP_BUFFER_SIZE];
     EXPECT_EQ((unsigned)CMP_NO_ERROR, explode(ReadThroughBuffer, WriteThroughBuffer, work, NULL));
@@ -272,7 +277,7 @@ TEST(SegmentIo, ReadErrorInTheMiddleFailsTheExpansion) {
     PlaceSegment(&package, stream, 0, 0);
     package.failReadAt = 2;
     CountingFile output;
-    StartSegmentRead(&package, (uint32_t)stream.size());
+    StartSegmentRead(&Reader, &package, (uint32_t)stream.size());
     StartOutputWrite(&output);
     static char work[EXP_BUFFER_SIZE];
     EXPECT_NE((unsigned)CMP_NO_ERROR, explode(ReadThroughBuffer, WriteThroughBuffer, work, NULL));
