@@ -129,9 +129,41 @@ static void ShowItem(HWND page, const char *path)
     SetDlgItemTextA(page, IDC_CURRENT_ITEM, text);
 }
 
+/* Before the first file of a run of file items that go to one folder
+ * (item's, whose folder now exists): journal the ones that are not there
+ * yet as new, with one flush of the journal for all of them
+ * (JournalNewFilesAhead).  A C item goes through a temporary and a version
+ * test, and is journaled when it is placed; an item passed over on this
+ * system or a shortcut does not end the run, another folder does. */
+static uint32_t JournaledUpTo;   /* items before this one have been looked at */
+
+static void JournalFolderAhead(const InstallItem *item, const char *path, const InstallFolders *folders, int isNT)
+{
+    static char paths[MAX_ITEMS][INSTALL_PATH_SIZE];
+    const char *list[MAX_ITEMS];
+    uint32_t i = (uint32_t)(item - ItemTable);
+    const char *name = strrchr(path, '\\');
+    if (i < JournaledUpTo || name == NULL)
+        return;
+    size_t folder = (size_t)(name - path) + 1;   /* the folder and its backslash */
+    int n = 0;
+    for (; i < ItemCount; i++) {
+        char kind = ItemTable[i].pathSpec[0];
+        if (ItemPassedOver(kind, isNT) || IsShortcutKind(kind) || kind == 'C')
+            continue;
+        if (!ExpandItemPath(paths[n], INSTALL_PATH_SIZE, ItemTable[i].pathSpec, folders) ||
+            strncmp(paths[n], path, folder) != 0 || strchr(paths[n] + folder, '\\') != NULL)
+            break;
+        list[n] = paths[n];
+        n++;
+    }
+    JournaledUpTo = i;
+    JournalNewFilesAhead(list, n);
+}
+
 /* One item of the table.  Returns 1 to go on with the next item, 0 when the
  * sequence must stop (it has been stopped). */
-static int InstallOneItem(HWND page, const InstallItem *item, const InstallFolders *folders)
+static int InstallOneItem(HWND page, const InstallItem *item, const InstallFolders *folders, int isNT)
 {
     char kind = item->pathSpec[0];
     char path[INSTALL_PATH_SIZE];
@@ -167,6 +199,7 @@ static int InstallOneItem(HWND page, const InstallItem *item, const InstallFolde
         StopSequence();
         return 0;
     }
+    JournalFolderAhead(item, path, folders, isNT);
     switch (ExtractItemFile(page, kind, PackagePath, item->segmentOffset, item->segmentLength, path)) {
     case FileWritten:
         AppendLogRecord(FileRecordLetter(kind), path);   /* room reserved above */
@@ -187,7 +220,7 @@ static int InstallItems(HWND page, int isNT)
     for (uint32_t i = 0; i < ItemCount; i++) {
         if (ItemPassedOver(ItemTable[i].pathSpec[0], isNT))
             continue;
-        if (!InstallOneItem(page, &ItemTable[i], &folders))
+        if (!InstallOneItem(page, &ItemTable[i], &folders, isNT))
             return 0;
     }
     return 1;

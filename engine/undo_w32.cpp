@@ -52,6 +52,9 @@ static HANDLE JournalFile = INVALID_HANDLE_VALUE;   /* INVALID_HANDLE_VALUE when
 static char JournalPath[UNDO_PATH_SIZE];
 static int JournalActive;                  /* this run has begun its journal */
 static int JournalBroken;                  /* a write failed: no further change is made */
+static int FlushDeferred;                  /* records of a batch: one flush at its end */
+static char NewAhead[MAX_AHEAD_FILES][UNDO_PATH_SIZE];   /* files journaled as new ahead of their writes */
+static int NewAheadCount;
 
 /* ---------------------------------------------------------------- the seam */
 
@@ -361,10 +364,13 @@ static int SeamAppend(void *, const char *record, size_t length)
         JournalBroken = 1;
         return 0;
     }
-    FaultPoint();   /* right after the change before this record */
+    if (FlushDeferred < 2)
+        FaultPoint();   /* right after the change before this record (a batch has one before it) */
+    if (FlushDeferred)
+        FlushDeferred = 2;
     if (JournalFile != INVALID_HANDLE_VALUE &&
         (!WriteFile(JournalFile, record, (DWORD)length, &written, NULL) || written != length ||
-         !FlushFileBuffers(JournalFile))) {
+         (!FlushDeferred && !FlushFileBuffers(JournalFile)))) {
         JournalBroken = 1;
         return 0;
     }
@@ -470,11 +476,41 @@ int JournalKeepCopy(const char *path)
     return Verdict(KeepCopy(&Seam, path, kept));
 }
 
+static int JournaledAhead(const char *path)
+{
+    for (int i = 0; i < NewAheadCount; i++)
+        if (strcmp(NewAhead[i], path) == 0)
+            return 1;
+    return 0;
+}
+
+void JournalNewFilesAhead(const char *const *paths, int count)
+{
+    int n = NewAheadCount, ok = 1;
+    FlushDeferred = 1;
+    for (int i = 0; i < count && n < MAX_AHEAD_FILES; i++) {
+        if (GetFileAttributesA(paths[i]) != INVALID_FILE_ATTRIBUTES || JournaledAhead(paths[i]))
+            continue;   /* there already: journaled when it is written */
+        if (!JournalNewFile(paths[i])) {
+            ok = 0;
+            break;
+        }
+        if (CopyText(NewAhead[n], UNDO_PATH_SIZE, paths[i]))
+            n++;
+    }
+    FlushDeferred = 0;
+    if (!ok || (JournalFile != INVALID_HANDLE_VALUE && !FlushFileBuffers(JournalFile))) {
+        JournalBroken = 1;   /* the records may not be on the disk: the next change stops the run */
+        return;
+    }
+    NewAheadCount = n;
+}
+
 int JournalFileWrite(const char *path)
 {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return JournalNewFile(path);
+        return JournaledAhead(path) ? 1 : JournalNewFile(path);
     /* A folder of that name is no file to replace: it stays where it is,
      * and the write that follows fails on it as it always did. */
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)

@@ -23,6 +23,8 @@
 
 #include <windows.h>
 
+#define MAX_AHEAD_FILES 64   /* files journaled as new ahead of their writes, in a run (an item table's) */
+
 /* A folder that does not exist is about to be made. */
 int JournalFolderMade(const char *path);
 
@@ -39,8 +41,21 @@ int JournalReplaceFile(const char *path);
  * in one rename by PlaceFile. */
 int JournalKeepCopy(const char *path);
 
-/* Either of the above, as path exists or not. */
+/* Either of the above, as path exists or not.  A path journaled ahead as
+ * new (JournalNewFilesAhead) that is still not there needs no record of
+ * its own. */
 int JournalFileWrite(const char *path);
+
+/*
+ * The files at paths that are not there are about to be written, one after
+ * another: their records go to the journal with one flush, where one record
+ * at a time would flush once a file.  Recording a new file before it is
+ * made is always safe to undo: a file that was never made is simply not
+ * there to delete.  When a record or the flush fails, none of the paths
+ * counts as journaled (each file is then journaled when it is written, and
+ * the broken journal stops the run there).
+ */
+void JournalNewFilesAhead(const char *const *paths, int count);
 
 /*
  * Put the whole, flushed file temporary in place of final: on NT one
