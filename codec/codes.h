@@ -1,6 +1,7 @@
 /*
  * codes.h -- the fixed code tables of the imploded stream, and the lookup
- * tables that the encoders and the decoder derive from them at compile time.
+ * tables that the encoders and the decoder derive from them (at compile
+ * time; setup.exe builds its own at run time, code_tables.h).
  *
  * Format notes.  Bits are taken from each byte starting with its least
  * significant bit.  A code below is written as its bits in the order they are
@@ -20,7 +21,15 @@
  * Compression Library's format; the tests check them against independent
  * implementations.
  *
- * Everything here is read-only data; it holds no state.
+ * The code values follow from the code lengths: each table is the canonical
+ * code of its lengths (codes taken shortest first, symbols in order within a
+ * width, each the previous one plus one, first bit read most significant)
+ * with every bit complemented.  setup.exe builds its tables from the lengths
+ * alone at run time (code_tables.h); the tests check the rule against the
+ * texts below.
+ *
+ * Everything here is read-only data or a constexpr builder; it holds no
+ * state.
  */
 #ifndef CODES_H
 #define CODES_H
@@ -35,13 +44,14 @@
 #define PK_SHORT_REACH  256      /* a copy of length 2 reaches back at most this far */
 
 /* Table 1: length codes 0..15, the first copy length of each and the number
- * of extra bits. */
+ * of extra bits (inline: a program holds one copy of each, however many of
+ * its files use them). */
 static constexpr const char *kLengthCodeText[16] = {
     "101", "11", "100", "011", "0101", "0100", "0011", "00101",
     "00100", "00011", "00010", "000011", "000010", "000001", "0000001", "0000000",
 };
-static constexpr uint16_t kLengthBase[16] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264 };
-static constexpr uint8_t kLengthExtra[16] = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 };
+inline constexpr uint16_t kLengthBase[16] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264 };
+inline constexpr uint8_t kLengthExtra[16] = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 };
 
 /* Table 2: distance codes for the high part d = 0..63 of a distance. */
 static constexpr const char *kDistanceCodeText[64] = {
@@ -141,7 +151,42 @@ constexpr unsigned CodeLength(const char *text)
     return n;
 }
 
-/* ---- encoder side ---- */
+/* ---- every code by symbol ----
+ *
+ * The three tables one after another, each code as its value (a field of the
+ * bit stream: first bit read in bit 0) and its width.  implode codes from
+ * one of these; explode's DecodeTables are built from one (FillDecodeTables).
+ */
+#define LENGTH_CODES    0       /* the index of length code 0 */
+#define DISTANCE_CODES  16      /* of distance code 0 */
+#define LITERAL_CODES   80      /* of the literal code of byte 0 */
+#define CODE_COUNT      336
+
+struct CodeSet {
+    uint16_t value[CODE_COUNT];
+    uint8_t width[CODE_COUNT];
+};
+
+constexpr CodeSet CodeSetFromTexts()
+{
+    CodeSet c{};
+    for (unsigned code = 0; code < 16; code++) {
+        c.value[LENGTH_CODES + code] = (uint16_t)CodeValue(kLengthCodeText[code]);
+        c.width[LENGTH_CODES + code] = (uint8_t)CodeLength(kLengthCodeText[code]);
+    }
+    for (unsigned d = 0; d < 64; d++) {
+        c.value[DISTANCE_CODES + d] = (uint16_t)CodeValue(kDistanceCodeText[d]);
+        c.width[DISTANCE_CODES + d] = (uint8_t)CodeLength(kDistanceCodeText[d]);
+    }
+    for (unsigned b = 0; b < 256; b++) {
+        c.value[LITERAL_CODES + b] = (uint16_t)CodeValue(kLiteralCodeText[b]);
+        c.width[LITERAL_CODES + b] = (uint8_t)CodeLength(kLiteralCodeText[b]);
+    }
+    return c;
+}
+
+/* ---- encoder side: a field and width for each of the 518 lengths ----
+ * (the packaging tool's optimal parse and the tests' stream builder) */
 
 struct EncodeTables {
     uint32_t lengthValue[PK_END_LENGTH + 1];  /* length code and its extra bits, as one field */
@@ -194,32 +239,36 @@ struct DecodeTables {
     uint16_t literal[256 + LIT_SUB_SIZE];
 };
 
-constexpr DecodeTables BuildDecodeTables()
+/* Set every entry of a table of 1 << bits entries that is indexed by the
+ * code value (width bits) followed by any other bits.  Out of line: in
+ * setup.exe, which runs the builder once, one copy is the smaller code. */
+template <typename Entry>
+constexpr __attribute__((noinline)) void SpreadEntry(Entry *table, unsigned bits, unsigned value, unsigned width, unsigned entry)
 {
-    DecodeTables t{};
-    for (unsigned code = 0; code < 16; code++) {
-        unsigned width = CodeLength(kLengthCodeText[code]);
-        unsigned value = CodeValue(kLengthCodeText[code]);
-        for (unsigned rest = 0; rest < (128u >> width); rest++)
-            t.length[value | (rest << width)] = width | (unsigned)kLengthExtra[code] << 8 | (unsigned)kLengthBase[code] << 16;
-    }
-    for (unsigned d = 0; d < 64; d++) {
-        unsigned width = CodeLength(kDistanceCodeText[d]);
-        unsigned value = CodeValue(kDistanceCodeText[d]);
-        for (unsigned rest = 0; rest < (256u >> width); rest++)
-            t.distance[value | (rest << width)] = (uint16_t)(d | width << 8);
-    }
+    for (unsigned rest = 0; rest < (1u << bits >> width); rest++)
+        table[value | rest << width] = (Entry)entry;
+}
+
+/* Fill t from the codes c.  Every entry of t is written, and only once
+ * with its final value (the codes are complete), so t need not be cleared
+ * first.  Also called at run time by setup.exe's builder (code_tables.cpp). */
+constexpr void FillDecodeTables(DecodeTables &t, const CodeSet &c)
+{
+    for (unsigned code = 0; code < 16; code++)
+        SpreadEntry(t.length, 7, c.value[LENGTH_CODES + code], c.width[LENGTH_CODES + code],
+                    c.width[LENGTH_CODES + code] | (unsigned)kLengthExtra[code] << 8 | (unsigned)kLengthBase[code] << 16);
+    for (unsigned d = 0; d < 64; d++)
+        SpreadEntry(t.distance, 8, c.value[DISTANCE_CODES + d], c.width[DISTANCE_CODES + d],
+                    d | (unsigned)c.width[DISTANCE_CODES + d] << 8);
     /* First level: short codes, and the widest tail behind each 8-bit prefix. */
-    unsigned tail[256] = {};
+    uint8_t tail[256] = {};
     for (unsigned b = 0; b < 256; b++) {
-        unsigned width = CodeLength(kLiteralCodeText[b]);
-        unsigned value = CodeValue(kLiteralCodeText[b]);
-        if (width <= 8) {
-            for (unsigned rest = 0; rest < (256u >> width); rest++)
-                t.literal[value | (rest << width)] = (uint16_t)(b | width << 8);
-        } else if (width - 8 > tail[value & 0xFF]) {
-            tail[value & 0xFF] = width - 8;
-        }
+        unsigned width = c.width[LITERAL_CODES + b];
+        unsigned value = c.value[LITERAL_CODES + b];
+        if (width <= 8)
+            SpreadEntry(t.literal, 8, value, width, b | width << 8);
+        else if (width - 8 > tail[value & 0xFF])
+            tail[value & 0xFF] = (uint8_t)(width - 8);
     }
     unsigned next = 0;
     for (unsigned prefix = 0; prefix < 256; prefix++) {
@@ -228,18 +277,21 @@ constexpr DecodeTables BuildDecodeTables()
             next += 1u << tail[prefix];
         }
     }
+    /* Second level: the code's bits after the first 8, then any others. */
     for (unsigned b = 0; b < 256; b++) {
-        unsigned width = CodeLength(kLiteralCodeText[b]);
-        unsigned value = CodeValue(kLiteralCodeText[b]);
+        unsigned width = c.width[LITERAL_CODES + b];
+        unsigned value = c.value[LITERAL_CODES + b];
         if (width > 8) {
             unsigned link = t.literal[value & 0xFF];
-            unsigned sub = (link >> 8) & 0x0F;
-            unsigned high = value >> 8;             /* the code's bits after the first 8 */
-            unsigned highWidth = width - 8;
-            for (unsigned rest = 0; rest < (1u << sub >> highWidth); rest++)
-                t.literal[256 + (link & 0xFF) + (high | rest << highWidth)] = (uint16_t)(b | width << 8);
+            SpreadEntry(t.literal + 256 + (link & 0xFF), (link >> 8) & 0x0F, value >> 8, width - 8, b | width << 8);
         }
     }
+}
+
+constexpr DecodeTables BuildDecodeTables()
+{
+    DecodeTables t{};
+    FillDecodeTables(t, CodeSetFromTexts());
     return t;
 }
 

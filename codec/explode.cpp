@@ -4,7 +4,9 @@
  * Everything explode keeps lives in the caller's work area of
  * EXP_BUFFER_SIZE bytes: the callbacks, the bit buffer, a 2,048-byte input
  * block and the output window.  Nothing is allocated and nothing static is
- * written; the only statics are the read-only code tables of codes.h.
+ * written; the only statics are the code tables (code_tables.h): read-only
+ * data, or in setup.exe storage that explode fills on its first call unless
+ * the program has prepared it.
  *
  * The window holds the last 4,096 bytes written (the largest dictionary) in
  * front of the block being expanded.  When the block reaches 4,096 bytes it
@@ -22,6 +24,7 @@
  */
 #include <string.h>
 
+#include "codec/code_tables.h"
 #include "codec/codes.h"
 #include "codec/explode_narrow.h"
 #include "codec/pkware.h"
@@ -57,7 +60,11 @@ struct ExplodeState {
  * boundary inside it. */
 static_assert(sizeof(ExplodeState) + 7 <= EXP_BUFFER_SIZE, "explode state must fit its work area");
 
+#ifdef CODEC_TABLES_AT_RUN_TIME
+static const DecodeTables &kDecode = BuiltDecodeTables;
+#else
 static constexpr DecodeTables kDecode = BuildDecodeTables();
+#endif
 
 /* How DecodeTokens knows the literal mode: built in, or (for a narrow bit
  * buffer, whose hot path DecodeNarrowly has both built in) read from the
@@ -422,6 +429,7 @@ template <typename Word>
 static unsigned ExplodeWith(PkReadFn read, PkWriteFn write, char *work, void *param)
 {
     ExplodeState *s = (ExplodeState *)(work + ((8 - ((uintptr_t)work & 7)) & 7));
+    PrepareCodeTables();
     s->read = read;
     s->write = write;
     s->param = param;

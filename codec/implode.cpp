@@ -5,7 +5,9 @@
  * Everything implode keeps lives in the caller's work area of
  * CMP_BUFFER_SIZE bytes: the callbacks, an input window with the dictionary
  * in front of the bytes still to code, hash chains over byte pairs and the
- * output block.  Nothing is allocated and nothing static is written.
+ * output block.  Nothing is allocated, and nothing static is written but
+ * setup.exe's code tables, which implode fills on its first call unless the
+ * program has prepared them (code_tables.h).
  *
  * The matcher is a lazy hash-chain matcher.  Chains link every earlier
  * position with the same hash of its first two bytes, newest first, at most
@@ -23,6 +25,7 @@
  */
 #include <string.h>
 
+#include "codec/code_tables.h"
 #include "codec/codes.h"
 #include "codec/pkware.h"
 
@@ -83,39 +86,16 @@ static_assert(sizeof(ImplodeState) + 7 <= CMP_BUFFER_SIZE, "implode state must f
 static_assert((PK_SHORT_REACH & (PK_SHORT_REACH - 1)) == 0 && PK_SHORT_REACH <= 256 && IMP_HISTORY % PK_SHORT_REACH == 0,
               "the pair table's low bytes must fix a position within reach and survive a window move");
 
-/* The codes, as EncodeTables has them but for the lengths: a length is
- * coded as its length code (one of 16) and the extra bits above the code's
- * base, and the code is found from the 16 bases (LengthCode) rather than
- * kept for each of the 518 lengths, which would take 1.5 KB more of every
- * program image that carries implode. */
-struct ImplodeCodes {
-    uint16_t lengthValue[16];     /* the length code, first bit in bit 0 */
-    uint8_t lengthWidth[16];      /* its width, without the extra bits */
-    uint16_t distanceValue[64];
-    uint8_t distanceBits[64];
-    uint16_t literalValue[256];   /* ASCII mode literal codes */
-    uint8_t literalBits[256];
-};
-
-constexpr ImplodeCodes BuildImplodeCodes()
-{
-    ImplodeCodes t{};
-    for (unsigned code = 0; code < 16; code++) {
-        t.lengthValue[code] = (uint16_t)CodeValue(kLengthCodeText[code]);
-        t.lengthWidth[code] = (uint8_t)CodeLength(kLengthCodeText[code]);
-    }
-    for (unsigned d = 0; d < 64; d++) {
-        t.distanceValue[d] = (uint16_t)CodeValue(kDistanceCodeText[d]);
-        t.distanceBits[d] = (uint8_t)CodeLength(kDistanceCodeText[d]);
-    }
-    for (unsigned b = 0; b < 256; b++) {
-        t.literalValue[b] = (uint16_t)CodeValue(kLiteralCodeText[b]);
-        t.literalBits[b] = (uint8_t)CodeLength(kLiteralCodeText[b]);
-    }
-    return t;
-}
-
-static constexpr ImplodeCodes kEncode = BuildImplodeCodes();
+/* The codes by symbol (codes.h's CodeSet).  A length is coded as its length
+ * code (one of 16) and the extra bits above the code's base, and the code is
+ * found from the 16 bases (LengthCode) rather than kept for each of the 518
+ * lengths, which would take 1.5 KB more of every program image that carries
+ * implode.  setup.exe builds the set at run time (code_tables.h). */
+#ifdef CODEC_TABLES_AT_RUN_TIME
+static const CodeSet &kEncode = BuiltCodes;
+#else
+static constexpr CodeSet kEncode = CodeSetFromTexts();
+#endif
 
 /* The length code of a length from 2 to PK_END_LENGTH. */
 static inline unsigned LengthCode(unsigned length)
@@ -130,13 +110,13 @@ static inline unsigned LengthCode(unsigned length)
 static inline unsigned LengthValue(unsigned length)
 {
     unsigned code = LengthCode(length);
-    return kEncode.lengthValue[code] | (length - kLengthBase[code]) << kEncode.lengthWidth[code];
+    return kEncode.value[LENGTH_CODES + code] | (length - kLengthBase[code]) << kEncode.width[LENGTH_CODES + code];
 }
 
 static inline unsigned LengthBits(unsigned length)
 {
     unsigned code = LengthCode(length);
-    return kEncode.lengthWidth[code] + kLengthExtra[code];
+    return kEncode.width[LENGTH_CODES + code] + kLengthExtra[code];
 }
 
 static inline unsigned TripleHash(const uint8_t *p)
@@ -178,7 +158,7 @@ static inline void PutBits(ImplodeState *s, uint32_t value, unsigned n)
 
 static inline unsigned LiteralBits(const ImplodeState *s, unsigned byte)
 {
-    return s->mode == CMP_BINARY ? 9 : 1u + kEncode.literalBits[byte];
+    return s->mode == CMP_BINARY ? 9 : 1u + kEncode.width[LITERAL_CODES + byte];
 }
 
 static inline unsigned LowBits(const ImplodeState *s, unsigned length)
@@ -189,7 +169,7 @@ static inline unsigned LowBits(const ImplodeState *s, unsigned length)
 static unsigned CopyBits(const ImplodeState *s, unsigned length, unsigned distance)
 {
     unsigned low = LowBits(s, length);
-    return 1u + LengthBits(length) + kEncode.distanceBits[(distance - 1) >> low] + low;
+    return 1u + LengthBits(length) + kEncode.width[DISTANCE_CODES + ((distance - 1) >> low)] + low;
 }
 
 static IMP_INLINE void PutLiteral(ImplodeState *s, unsigned byte)
@@ -197,7 +177,7 @@ static IMP_INLINE void PutLiteral(ImplodeState *s, unsigned byte)
     if (s->mode == CMP_BINARY)
         PutBits(s, byte << 1, 9);
     else
-        PutBits(s, (uint32_t)kEncode.literalValue[byte] << 1, 1u + kEncode.literalBits[byte]);
+        PutBits(s, (uint32_t)kEncode.value[LITERAL_CODES + byte] << 1, 1u + kEncode.width[LITERAL_CODES + byte]);
 }
 
 static void PutCopy(ImplodeState *s, unsigned length, unsigned distance)
@@ -205,8 +185,8 @@ static void PutCopy(ImplodeState *s, unsigned length, unsigned distance)
     unsigned low = LowBits(s, length);
     unsigned d = (distance - 1) >> low;
     PutBits(s, 1u | LengthValue(length) << 1, 1u + LengthBits(length));
-    PutBits(s, kEncode.distanceValue[d] | ((distance - 1) & ((1u << low) - 1)) << kEncode.distanceBits[d],
-            kEncode.distanceBits[d] + low);
+    PutBits(s, kEncode.value[DISTANCE_CODES + d] | ((distance - 1) & ((1u << low) - 1)) << kEncode.width[DISTANCE_CODES + d],
+            kEncode.width[DISTANCE_CODES + d] + low);
 }
 
 /* Number of equal bytes at a and b, at most limit.  The window has 8 bytes
@@ -451,6 +431,7 @@ unsigned int implode(PkReadFn read, PkWriteFn write, char *work, void *param,
     }
     if (*type != CMP_BINARY && *type != CMP_ASCII)
         return CMP_INVALID_MODE;
+    PrepareCodeTables();
 
     ImplodeState *s = (ImplodeState *)(work + ((8 - ((uintptr_t)work & 7)) & 7));
     memset(s, 0, sizeof *s);

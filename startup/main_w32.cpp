@@ -5,8 +5,9 @@
  * critical-error boxes, assemble the segment marker, let only one
  * installer wizard run, scan the command line, resolve the Windows and
  * System folders, load the system DLLs from the System folder, initialise
- * the common controls, and resolve the other known folders and the
- * PackagePath.  "/U:" runs uninstall mode; anything else loads the
+ * the common controls, resolve the other known folders and the
+ * PackagePath, and build the codec's tables while this is the only thread
+ * (codec/code_tables.h).  "/U:" runs uninstall mode; anything else loads the
  * package, takes the product's run lock and runs the wizard, or under
  * "/S" the silent installation.
  *
@@ -18,6 +19,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "codec/code_tables.h"
 #include "engine/undo_w32.h"
 #include "package/container.h"
 #include "package/loading_w32.h"
@@ -87,6 +89,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
         PackagePath[0] = 0;   /* a cut path names another file: fail to open it instead */
     ResolveProgramFolders();
     UseGlobalAllocWorkAreas();   /* both run modes expand a stream */
+    PrepareCodeTables();         /* on this thread, before any other starts */
 
     if (mode == RunUninstall)
         return RunUninstallMode(switches.logPath);

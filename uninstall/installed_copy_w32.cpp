@@ -31,6 +31,7 @@
 
 #include <string.h>
 
+#include "engine/uninstaller_registration.h"
 #include "package/container.h"
 #include "package/file_seam_w32.h"
 #include "package/script.h"
@@ -43,8 +44,6 @@
 #include "uninstall/log.h"
 #include "uninstall/log_sum.h"
 #include "uninstall/removal_plan.h"
-
-static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 /* The installed copy's script and log.  One byte beyond the 32,000 that are
  * read stays NUL, so a text that fills them still ends. */
@@ -72,14 +71,10 @@ static int FileExists(const char *path)
  */
 static int ReadUninstallString(char *value)
 {
-    char keyName[TITLE_TEXT_SIZE];
-    char key[sizeof UninstallKeyRoot + TITLE_TEXT_SIZE];
+    char key[UNINSTALL_KEY_SIZE];
     HKEY opened;
-    BuildUninstallKeyName(Title, keyName, sizeof keyName);
-    if (keyName[0] == 0)
+    if (!BuildUninstallKeyPath(Title, key, sizeof key))
         return 0;
-    CopyText(key, sizeof key, UninstallKeyRoot);
-    AppendText(key, sizeof key, keyName);
     /* Query access is all detection needs; it is granted to every user. */
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
         return 0;

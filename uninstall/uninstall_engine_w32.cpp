@@ -22,6 +22,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "engine/uninstaller_registration.h"
 #include "package/message_log_w32.h"
 #include "package/messages_w32.h"
 #include "package/script.h"
@@ -32,7 +33,6 @@
 #include "uninstall/file_list.h"
 #include "uninstall/log.h"
 #include "uninstall/removal_plan.h"
-#include "wizard/wizard_messages_w32.h"
 
 int RemoveStopReason;
 int RemoveLeftForRestart;
@@ -44,12 +44,8 @@ char LogPath[FOLDER_TEXT_SIZE];
 #define FINAL_WAIT_MS           1000   /* before returning, as the system settles */
 #define PRODUCT_CLOSE_PARAM     69     /* WM_CLOSE's wParam: the product's programs know it as the installer's */
 
-static const char UninstallKeyRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
 /* State of one run. */
 static int FullRemoval;
-static int RollingBack;          /* called by the installer: its messages close by themselves in AutoMode */
-static const char *Caption;
 static char ProductPrograms[2][ENGINE_PATH_SIZE];
 static const char *const ProductClasses[2] = { "ZQLUMO", "ZQLUMOVD" };
 
@@ -67,24 +63,16 @@ static int FileExists(const char *path)
 
 /*
  * Show the engine's message key, formatted with the arguments that follow,
- * with no owner and the caption of the run.  In a roll-back the installer's
- * message boxes are used, so an unattended install ("/A") that rolls back
- * is never left waiting at one: it closes by itself with its default button.
+ * with no owner and the UninstallCaption.
  */
 static int EngineMessage(const char *key, UINT flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    int answer;
-    if (RollingBack) {
-        answer = ShowWizardMessageV(NULL, key, flags, args);
-    } else {
-        char message[MESSAGE_TEXT_SIZE];
-        FormatScriptTextV(key, message, args);
-        answer = ShowMessageBox(NULL, message, Caption, flags);
-    }
+    char message[MESSAGE_TEXT_SIZE];
+    FormatScriptTextV(key, message, args);
     va_end(args);
-    return answer;
+    return ShowMessageBox(NULL, message, UninstallCaption, flags);
 }
 
 /* The first complete record at or after at whose value fits whole, with
@@ -278,10 +266,10 @@ static int DeleteAtRestart(const char *path)
 }
 
 /* Delete the files of F and P records with their companions.  Returns 1,
- * or 0 when a product window stayed open.  In an uninstall a file that
- * cannot be deleted is deleted at the next restart when the system takes
- * that (RemoveLeftForRestart); otherwise, and in a roll-back, it is
- * reported with "UnistalErr3" (RemoveFailedFiles). */
+ * or 0 when a product window stayed open.  A file that cannot be deleted
+ * is deleted at the next restart when the system takes that
+ * (RemoveLeftForRestart); otherwise it is reported with "UnistalErr3"
+ * (RemoveFailedFiles). */
 static int RemoveFiles(void)
 {
     char letter;
@@ -298,7 +286,7 @@ static int RemoveFiles(void)
             if (!FileExists(path))
                 continue;
             if (!DeleteFileA(path)) {
-                if (!RollingBack && DeleteAtRestart(path)) {
+                if (DeleteAtRestart(path)) {
                     RemoveLeftForRestart = 1;
                 } else {
                     RemoveFailedFiles = 1;
@@ -415,12 +403,8 @@ static void DeleteKeyTree(HKEY root, const char *name)
 }
 
 /* Registry keys and, under full removal, driver services.  Records with an
- * empty value are passed over.  Failures are silent.  In an uninstall every
- * key goes with its subkeys, on NT as on 95/98 (DeleteKeyTree).  A
- * roll-back deletes one key per call, as before: the installation makes no
- * subkeys (it writes one value, and the X and Y keys not at all), so the
- * subkeys a roll-back finds under a logged key were there before the run,
- * and taking them is not the roll-back's to do. */
+ * empty value are passed over.  Failures are silent.  Every key goes with
+ * its subkeys, on NT as on 95/98 (DeleteKeyTree). */
 static void RemoveKeysAndServices(void)
 {
     char letter;
@@ -440,51 +424,32 @@ static void RemoveKeysAndServices(void)
             continue;
         }
         int n = RecordKeys(letter, value, keys);
-        for (int i = 0; i < n; i++) {
-            if (RollingBack)
-                RegDeleteKeyA(RootKey(keys[i].root), keys[i].name);   /* result not tested */
-            else
-                DeleteKeyTree(RootKey(keys[i].root), keys[i].name);
-        }
+        for (int i = 0; i < n; i++)
+            DeleteKeyTree(RootKey(keys[i].root), keys[i].name);
     }
 }
 
 /*
- * The uninstall registration under UninstallKeyName.  A roll-back whose log
- * holds no U record ran before this installation registered itself: the
- * key it would find is an earlier installation's, and stays.  An empty key
- * name (a Title of blanks only) would name the Uninstall key itself, which
- * holds every product's registration: nothing is deleted then.
+ * The uninstall registration under UninstallKeyName.  An empty key name (a
+ * Title of blanks only) would name the Uninstall key itself, which holds
+ * every product's registration: nothing is deleted then.
  */
-static void RemoveRegistration(int kind)
+static void RemoveRegistration(void)
 {
-    char keyName[TITLE_TEXT_SIZE];
-    char key[sizeof UninstallKeyRoot + TITLE_TEXT_SIZE];
-    if (kind == RollBack && !LogHasRecord(SetupScript + LogStart, 'U'))
+    char key[UNINSTALL_KEY_SIZE];
+    if (!BuildUninstallKeyPath(Title, key, sizeof key))
         return;
-    BuildUninstallKeyName(Title, keyName, sizeof keyName);
-    if (keyName[0] == 0)
-        return;
-    CopyText(key, sizeof key, UninstallKeyRoot);
-    AppendText(key, sizeof key, keyName);
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);   /* result not tested */
 }
 
-int RemoveInstallation(int kind)
+int RemoveInstallation(void)
 {
     RemoveStopReason = RemoveCompleted;
     RemoveLeftForRestart = 0;
     RemoveFailedFiles = 0;
-    RollingBack = kind == RollBack;
-    if (kind == RollBack) {
-        FullRemoval = 1;
-        Caption = BannerCaption;
-    } else {
-        int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        int control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-        FullRemoval = shift && control;
-        Caption = UninstallCaption;
-    }
+    int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    int control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    FullRemoval = shift && control;
     BuildProductProgramPath(SystemFolder, "Lumo.exe", ProductPrograms[0], ENGINE_PATH_SIZE);
     BuildProductProgramPath(SystemFolder, "LumoVD.exe", ProductPrograms[1], ENGINE_PATH_SIZE);
 
@@ -503,7 +468,7 @@ int RemoveInstallation(int kind)
     }
     RemoveDirectories();
     RemoveKeysAndServices();
-    RemoveRegistration(kind);
+    RemoveRegistration();
     Sleep(FINAL_WAIT_MS);
     return 1;
 }

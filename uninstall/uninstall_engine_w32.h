@@ -2,21 +2,17 @@
  * uninstall_engine_w32.h -- RemoveInstallation: undo what the installation
  * log in the SetupScript records.
  *
- * Two callers: uninstall mode ("/U:", after the user confirmed) and the
- * roll-back of a cancelled or failed installation.  The engine first checks,
- * changing nothing, for missing files and files in use; then it deletes the
- * log file, the logged files with their companions, the directories, the
- * registry keys, (in full removal) the driver services, and last the
- * uninstall registration.
+ * Called by uninstall mode ("/U:", after the user confirmed); a cancelled
+ * or failed installation is rolled back from its journal instead
+ * (engine/undo_w32.h).  The engine first checks, changing nothing, for
+ * missing files and files in use; then it deletes the log file, the logged
+ * files with their companions, the directories, the registry keys, (in full
+ * removal) the driver services, and last the uninstall registration.
  */
 #ifndef UNINSTALL_ENGINE_W32_H
 #define UNINSTALL_ENGINE_W32_H
 
 #include "package/core_types.h"
-
-/* Who calls RemoveInstallation. */
-#define RollBack        0   /* undo a cancelled or failed installation: always a full removal */
-#define UserUninstall   1   /* uninstall mode: full removal only with Shift and Ctrl held */
 
 /* Why RemoveInstallation returned: set by every call. */
 #define RemoveCompleted   0   /* every pass ran (the result was 1) */
@@ -34,8 +30,7 @@ extern int RemoveFailedFiles;
 #define UNINSTALL_CAPTION_SIZE 128   /* "UninstallTitle" and its NUL */
 
 /* The caption of every message in uninstall mode; set by uninstall mode from
- * "UninstallTitle".  A roll-back uses the BannerCaption instead: that is the
- * caption the installer shows around it. */
+ * "UninstallTitle". */
 extern char UninstallCaption[UNINSTALL_CAPTION_SIZE];
 
 /* The UninstallLogFile's path (at most 127 characters): set by uninstall
@@ -44,13 +39,14 @@ extern char UninstallCaption[UNINSTALL_CAPTION_SIZE];
 extern char LogPath[FOLDER_TEXT_SIZE];
 
 /*
- * Remove the installation whose log starts at SetupScript + LogStart.
- * kind is RollBack or UserUninstall.  Returns 1 when every pass ran, 0 when
- * it stopped (RemoveStopReason says why; the engine has shown its message).
+ * Remove the installation whose log starts at SetupScript + LogStart, in
+ * full removal when Shift and Ctrl are held.  Returns 1 when every pass
+ * ran, 0 when it stopped (RemoveStopReason says why; the engine has shown
+ * its message).
  * What was removed before a stop stays removed.  Under full removal the
  * letters of S and Q records are rewritten to F in the buffer.
  */
-int RemoveInstallation(int kind);
+int RemoveInstallation(void);
 
 /*
  * List the entries of a folder into the FileList by the listing rules

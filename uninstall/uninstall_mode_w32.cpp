@@ -182,7 +182,7 @@ int RunUninstallMode(const char *logPath)
     if (!SilentMode && ShowScriptMessage("UninstallConfirm", UninstallCaption,
                                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return EXIT_DECLINED;
-    if (!RemoveInstallation(UserUninstall))
+    if (!RemoveInstallation())
         return StoppedExitCode();
     ShowScriptMessage("UnistallFinish", UninstallCaption, MB_OK | MB_ICONINFORMATION);
     if (RemoveFailedFiles)
