@@ -124,6 +124,7 @@ foreach(platform nt 98)
   add_wine_test(wine_engine_failures_${platform} engine_failures.sh ${platform})
   add_wine_test(wine_engine_versions_${platform} engine_versions.sh ${platform})
   add_wine_test(wine_engine_cancel_${platform} engine_cancel.sh ${platform})
+  add_wine_test(wine_engine_processors_${platform} engine_processors.sh ${platform})
 endforeach()
 
 # The scenario matrix: whole runs of packages built with supack, on each
