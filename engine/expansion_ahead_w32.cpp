@@ -46,6 +46,9 @@
  */
 #include "engine/expansion_ahead_w32.h"
 
+#include <stddef.h>
+#include <string.h>
+
 #include "codec/pkware.h"
 #include "engine/segment_io.h"
 #include "engine/sequence.h"
@@ -198,7 +201,7 @@ static uint32_t ProcessorCount(void)
  * caller releases what it got with FreeWorker). */
 static int PrepareWorker(AheadWorker *w, const char *packagePath, uint32_t first)
 {
-    memset(w, 0, sizeof *w - sizeof w->in - sizeof w->work);
+    memset(w, 0, offsetof(AheadWorker, in));   /* the reader and work area are set up per job */
     w->first = first;
     w->package = CreateFileA(packagePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, NULL);
