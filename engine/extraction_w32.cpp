@@ -14,7 +14,10 @@
  * the bar at once; at the interval the page still moves smoothly and
  * answers a Cancel click within a fraction of a second.  The package is
  * opened by its PackagePath for each file, never by an item's
- * 127-character source field, which may hold a cut path.
+ * 127-character source field, which may hold a cut path.  A segment that
+ * other threads have expanded already (expansion_ahead_w32.h) is written
+ * from their memory instead, with the same refreshes and the same cancel
+ * question while its pieces come.
  *
  * Every file written is journaled first (undo_w32.h): a file that was
  * there is renamed aside in its folder, so a roll-back or the next run

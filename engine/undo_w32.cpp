@@ -486,7 +486,7 @@ static int JournaledAhead(const char *path)
 
 void JournalNewFilesAhead(const char *const *paths, int count)
 {
-    int n = NewAheadCount, ok = 1;
+    int n = NewAheadCount, ok = 1, recorded = 0;
     FlushDeferred = 1;
     for (int i = 0; i < count && n < MAX_AHEAD_FILES; i++) {
         if (GetFileAttributesA(paths[i]) != INVALID_FILE_ATTRIBUTES || JournaledAhead(paths[i]))
@@ -495,10 +495,13 @@ void JournalNewFilesAhead(const char *const *paths, int count)
             ok = 0;
             break;
         }
+        recorded = 1;
         if (CopyText(NewAhead[n], UNDO_PATH_SIZE, paths[i]))
             n++;
     }
     FlushDeferred = 0;
+    if (ok && !recorded)
+        return;   /* nothing new: nothing to flush */
     if (!ok || (JournalFile != INVALID_HANDLE_VALUE && !FlushFileBuffers(JournalFile))) {
         JournalBroken = 1;   /* the records may not be on the disk: the next change stops the run */
         return;
