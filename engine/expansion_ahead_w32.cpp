@@ -29,9 +29,9 @@
  *    writes cost a fraction of the expansion), so on two processors two
  *    workers keep both busy.  On one processor there is none: the
  *    sequence expands each file itself, as fast as before and with no
- *    memory taken.  The 95 family, which runs on one processor, answers
- *    GetProcessAffinityMask with one processor or not at all; either way
- *    it gets no worker.
+ *    memory taken.  The processors are those of the process's affinity
+ *    mask, so a start pinned to one processor gets no worker; so does a
+ *    system that gives no mask (ProcessorCount).
  *  - Memory: slots of 1 MiB, up to AHEAD_MAX_SLOTS a worker but no more
  *    than a sixteenth of the machine's memory for all of them, at least
  *    AHEAD_MIN_SLOTS; taken at the start, but a slot's pages are touched
@@ -185,11 +185,19 @@ static DWORD WINAPI RunWorker(void *param)
     return 0;
 }
 
-/* The processors this process may run on; 1 when the system cannot say. */
+typedef BOOL(WINAPI *AffinityMaskFn)(HANDLE, PDWORD_PTR, PDWORD_PTR);
+
+/* The processors this process may run on; 1 when the system cannot say.
+ * GetProcessAffinityMask is looked up, not imported: whether the 95
+ * family's KERNEL32 exports it at all is not established, and an import
+ * it lacks would stop the program before it starts; that family runs on
+ * one processor anyway. */
 static uint32_t ProcessorCount(void)
 {
     DWORD_PTR process = 0, system = 0;
-    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+    AffinityMaskFn affinity =
+        (AffinityMaskFn)(void *)GetProcAddress(GetModuleHandleA("KERNEL32"), "GetProcessAffinityMask");
+    if (affinity == NULL || !affinity(GetCurrentProcess(), &process, &system))
         return 1;
     uint32_t n = 0;
     for (; process != 0; process &= process - 1)

@@ -19,11 +19,17 @@ src=$TB_LOG/packages/src
 mkdir -p "$src/T"
 head -c 40000000 /dev/urandom >"$src/T/big.bin"
 
-# Start the wizard, go to the copy page and press Cancel as soon as it shows.
+# Start the wizard, go to the copy page and press Cancel as soon as the
+# copy is under way: the robot that watches for it runs before the copy
+# page shows, so that its own start is not taken from the copy's time.
 cancel_while_copying() {
     tb_start setup "$exe"
-    wz_to_copy_page
-    wz_robot click '#2' >/dev/null || tb_fail "cannot press Cancel on the copy page"
+    wz_wait_page "$WZ_EXPLANATION"
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the welcome page"
+    wz_wait_page "$WZ_FOLDER"
+    wz_watch_start "$TB_LOG/cancel-watch.out" clickchanged "$WZ_PERCENT" 0% '#2'
+    wz_robot click '#12324' >/dev/null || tb_fail "cannot press Next on the directory page"
+    wz_watch_wait || tb_fail "cannot press Cancel on the copy page"
     wz_expect_message "cancel question during copying" "Cancel $WZ_TITLE?" question 7
     [ "$(wz_text "$WZ_PERCENT")" != 100% ] || tb_fail "the question came after the copy had ended"
     [ "$(wz_enabled $WZ_NEXT)" = 0 ] || tb_fail "Next is enabled while copying"

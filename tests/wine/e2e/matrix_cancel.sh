@@ -46,15 +46,19 @@ to_copy_page() {
     wz_wait_page "$WZ_EXPLANATION"
     mx_next "$1: welcome page"
     wz_wait_page "$WZ_FOLDER"
+    [ "${2:-}" = watch ] && wz_watch_start "$TB_LOG/$1-watch.out" clickchanged "$WZ_PERCENT" 0% "#$WZ_CANCEL"
     mx_next "$1: directory page"
     wz_wait_page "$WZ_PERCENT"
 }
 # Press Cancel as soon as the percentage leaves 0%: the copy is under way
 # but not done (the large file is the bulk of it).  One robot run watches
-# and clicks: the copy of the large file takes only some 0.2 s.
+# and clicks, started before the copy page (to_copy_page NAME watch): the
+# copy of the large file takes only some 0.2 s, less than a robot's start
+# on a busy machine.
 cancel_in_the_middle() {
     local out percent
-    out=$(wz_robot clickchanged "$WZ_PERCENT" 0% "#$WZ_CANCEL") || tb_fail "$1: cannot press Cancel while copying"
+    wz_watch_wait || tb_fail "$1: cannot press Cancel while copying"
+    out=$(cat "$TB_LOG/$1-watch.out")
     percent=$(printf '%s\n' "$out" | tb_value text)
     [ "$percent" != 100% ] || tb_fail "$1: the copy ended before Cancel could be pressed"
     cancel_question "$1"
@@ -108,7 +112,7 @@ copy_start() {
 
 copy_middle() {
     mx_snapshot copy_middle
-    to_copy_page copy_middle
+    to_copy_page copy_middle watch
     cancel_in_the_middle copy_middle
     wz_answer '&Yes'
     rolled_back copy_middle
@@ -117,7 +121,7 @@ copy_middle() {
 
 finish() {
     mx_snapshot finish
-    to_copy_page finish
+    to_copy_page finish watch
     cancel_in_the_middle finish
     wz_answer '&No'
     mx_next "finish: copy page (when done)"

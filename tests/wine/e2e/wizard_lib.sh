@@ -122,6 +122,38 @@ wz_to_copy_page() {
     wz_wait_page "$WZ_PERCENT"
 }
 
+# A robot run in the background that must already be running when what it
+# waits for happens: wz_watch_start OUT ROBOT-ARGS... starts it (its output
+# to OUT) and returns once its program is up, so that its own start (a
+# second or more on a busy machine) is not taken from the time it has;
+# wz_watch_wait then waits for it and returns its exit code.
+wz_watch_start() {
+    local out=$1 n pid
+    shift
+    wz_robot "$@" >"$out" 2>&1 &
+    WZ_WATCH=$!
+    for ((n = 0; n < 600; n++)); do
+        # The robot's own process: a descendant whose command line Wine has
+        # made the Windows one (it begins with the drive).
+        for pid in $(wz_descendants "$WZ_WATCH"); do
+            grep -qa '^[A-Za-z]:' "/proc/$pid/cmdline" 2>/dev/null && { sleep 0.3; return 0; }
+        done
+        kill -0 "$WZ_WATCH" 2>/dev/null || return 0   # it has ended already: wz_watch_wait tells
+        sleep 0.05
+    done
+    tb_fail "the watching robot did not start"
+}
+wz_descendants() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        echo "$child"
+        wz_descendants "$child"
+    done
+}
+wz_watch_wait() {
+    wait "$WZ_WATCH"
+}
+
 wz_text() {
     wz_robot gettext "$1" | tb_value text
 }
