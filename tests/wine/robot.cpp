@@ -83,6 +83,9 @@ static const char Usage[] =
     "                                      click timed by what the program shows)\n"
     "  psbtn CLASS CAPTION back|next|finish|cancel\n"
     "                                      PSM_PRESSBUTTON to a property sheet\n"
+    "  lifetime CLASS CAPTION              wait for the window, then until it is no\n"
+    "                                      longer shown; print 'shown_ms:', how long\n"
+    "                                      it was seen (start this before it comes up)\n"
     "  osversion                           what GetVersionExA reports here\n"
     "  watch COMMAND...                    start COMMAND (the arguments joined by\n"
     "                                      blanks) and print every window it shows\n"
@@ -512,6 +515,32 @@ static int CommandGone(const char *cls, const char *caption)
     return ROBOT_OK;
 }
 
+/* How long one window stays up, timed here rather than by the caller: a
+   caller that finds the window with one robot and waits with another loses
+   each robot's start (seconds on a busy machine) from the time it measures. */
+static int CommandLifetime(const char *cls, const char *caption)
+{
+    DWORD start = GetTickCount();
+    HWND hwnd;
+    while ((hwnd = FindTopLevel(cls, caption)) == NULL) {
+        if (GetTickCount() - start >= WaitMs) {
+            fprintf(stderr, "robot: no window '%s' within %lu ms\n", caption, (unsigned long)WaitMs);
+            return ROBOT_TIMEOUT;
+        }
+        Sleep(POLL_MS);
+    }
+    DWORD seen = GetTickCount();
+    while (IsWindow(hwnd) && IsWindowVisible(hwnd)) {
+        if (GetTickCount() - seen >= WaitMs) {
+            fprintf(stderr, "robot: window '%s' still shown after %lu ms\n", caption, (unsigned long)WaitMs);
+            return ROBOT_TIMEOUT;
+        }
+        Sleep(POLL_MS);
+    }
+    printf("shown_ms: %lu\n", (unsigned long)(GetTickCount() - seen));
+    return ROBOT_OK;
+}
+
 static void DumpWindow(HWND top)
 {
     ControlList list;
@@ -879,6 +908,8 @@ static int RunCommand(int argc, char **argv)
         return n == 2 ? CommandWait(a[0], a[1]) : ROBOT_USAGE;
     if (strcmp(command, "gone") == 0)
         return n == 2 ? CommandGone(a[0], a[1]) : ROBOT_USAGE;
+    if (strcmp(command, "lifetime") == 0)
+        return n == 2 ? CommandLifetime(a[0], a[1]) : ROBOT_USAGE;
     if (strcmp(command, "dump") == 0)
         return n == 2 ? CommandDump(a[0], a[1]) : ROBOT_USAGE;
     if (strcmp(command, "dumpall") == 0)

@@ -19,20 +19,24 @@ no_buttons() {
         tb_expect "$1: button $button" 0 "$(wz_enabled $button)"
     done
 }
-# The refusal TEXT comes up and goes by itself after about 5 s; the run ends with EXIT_REFUSED.
+# The refusal TEXT comes up and goes by itself after about 5 s; the run ends
+# with EXIT_REFUSED.  How long it stays is timed by a robot started before
+# setup (refusal_watch), which sees it come and go, so that no robot's own
+# start is taken from the time measured.
+refusal_watch() {
+    TB_ROBOT_WAIT_MS=60000 wz_box_watch_start "$TB_LOG/refusal-$1.out" lifetime
+}
 refused_by_itself() {
-    local text=$1 shown gone_ms rc
+    local text=$1 shown_ms rc
     wz_expect_message "unattended refusal" "$text" information 1
-    shown=$(date +%s%N)
-    TB_ROBOT_WAIT_MS=15000 tb_robot "${WZ_B[@]}" gone '#32770' "$WZ_CAPTION" >/dev/null ||
-        tb_fail "the refusal '$text' did not close by itself"
-    gone_ms=$((($(date +%s%N) - shown) / 1000000))
-    [ $gone_ms -ge 2000 ] || tb_fail "the refusal closed after $gone_ms ms, before anyone could read it"
+    wz_watch_wait || tb_fail "the refusal '$text' did not close by itself"
+    shown_ms=$(tb_value shown_ms <"$TB_LOG/refusal-$2.out")
+    [ "${shown_ms:-0}" -ge 2000 ] || tb_fail "the refusal was shown for ${shown_ms:-?} ms, too short to read"
     tb_wait setup
     rc=$?
     tb_expect "exit code of an unattended refusal" "$WZ_EXIT_REFUSED" "$rc"
     [ ! -e "$(tb_unix_path 'C:\Program Files\Wizard Test')" ] || tb_fail "the refused run made its folder"
-    echo "'$text' closed by itself after $gone_ms ms; exit code $rc"
+    echo "'$text' was shown for $shown_ms ms and closed by itself; exit code $rc"
 }
 
 # 1. A precondition refuses on the welcome page.
@@ -43,20 +47,22 @@ else
     refusal="No product over the reader edition"
 fi
 exe=$(wz_package auto_edition 'InstallLumo = Y' 'Item01 = T|Readme.txt')
+refusal_watch edition
 tb_start setup "$exe" /A
 wz_wait_page "$WZ_EXPLANATION"
 no_buttons "welcome page"
-refused_by_itself "$refusal"
+refused_by_itself "$refusal" edition
 
 # 2. The folder test refuses on the directory page, reached by the timer.
 exe=$(wz_package auto_folder 'DirTarget = Bad?Name' 'Item01 = T|Readme.txt')
+refusal_watch folder
 tb_start setup "$exe" /A
 wz_wait_page "$WZ_FOLDER"
 tb_expect "unattended folder field" 'C:\Program Files\Bad?Name' "$(wz_text "$WZ_FOLDER")"
 tb_expect "unattended folder field enabled" 0 "$(wz_enabled "$WZ_FOLDER")"
 tb_expect "unattended browse button enabled" 0 "$(wz_enabled "$WZ_BROWSE")"
 no_buttons "directory page"
-refused_by_itself "Bad folder"
+refused_by_itself "Bad folder" folder
 
 # 3. A restart due: the unattended run installs, asks nothing, restarts
 #    nothing and ends by itself after the finish page's timer.

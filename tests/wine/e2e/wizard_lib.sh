@@ -128,10 +128,20 @@ wz_to_copy_page() {
 # second or more on a busy machine) is not taken from the time it has;
 # wz_watch_wait then waits for it and returns its exit code.
 wz_watch_start() {
-    local out=$1 n pid
+    local out=$1
     shift
     wz_robot "$@" >"$out" 2>&1 &
     WZ_WATCH=$!
+    wz_watch_up
+}
+# The same for a robot that looks at the message box: wz_box_watch_start OUT COMMAND.
+wz_box_watch_start() {
+    tb_robot "${WZ_B[@]}" "$2" '#32770' "$WZ_CAPTION" >"$1" 2>&1 &
+    WZ_WATCH=$!
+    wz_watch_up
+}
+wz_watch_up() {
+    local n pid
     for ((n = 0; n < 600; n++)); do
         # The robot's own process: a descendant whose command line Wine has
         # made the Windows one (it begins with the drive).
